@@ -1,0 +1,57 @@
+// Step(true) on a ring of N balls with N extra random strings, in 2D and 3D.
+// Reports the time per step and the ball pairs the repulsion stage visits per second.
+#include <benchmark/benchmark.h>
+
+#include "model/NodeBond.h"
+#include "model/Random.h"
+
+namespace {
+
+class HeadlessHost : public tamble::ModelHost, public tamble::StringCanvas {
+ public:
+  int ClientWidth() const override { return 1920; }
+  int ClientHeight() const override { return 1080; }
+  tamble::StringCanvas& Canvas() override { return *this; }
+  void ClientToScreen(int x, int y, int* sx, int* sy) const override {
+    *sx = x;
+    *sy = y;
+  }
+  void PopupMenuAt(int, int) override {}
+  void SetPenColor(tamble::TColor) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+};
+
+void BuildRing(tamble::NodeBond& model, int n) {
+  tamble::RandomSource random(1234);
+  for (int i = 0; i < n; ++i) {
+    model.AddNode(10 + random.Below(1900), 10 + random.Below(1060), random.Below(1000));
+  }
+  for (int i = 0; i < n; ++i) model.JoinNodes(i, (i + 1) % n);
+  for (int i = 0; i < n; ++i) model.JoinNodes(random.Below(n), random.Below(n));
+}
+
+void BM_Step(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  HeadlessHost host;
+  tamble::NodeBond model(&host);
+  model.is3D = state.range(1) != 0;
+  BuildRing(model, n);
+  for (auto _ : state) {
+    model.Step(true);
+    benchmark::ClobberMemory();
+  }
+  const double pairs = static_cast<double>(n) * (n - 1);
+  state.counters["pairs/s"] =
+      benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(model.is3D ? "3D" : "2D");
+}
+
+BENCHMARK(BM_Step)
+    ->ArgNames({"balls", "3D"})
+    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

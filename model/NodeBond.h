@@ -1,0 +1,176 @@
+// The rubber model: every ball and string on the main window, the physical, sound and colour
+// parameters, and the transient state that the simulation step, the mouse handlers and the sound
+// rules share. One object per run, owned by the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/BallShape.h"
+#include "model/Colour.h"
+#include "model/ModelHost.h"
+#include "sound/MidiPort.h"
+
+namespace tamble {
+
+// One ball. Positions are client pixels of the top-left corner of its shape; depth runs 0..1000 with
+// 500 the middle (larger is nearer the viewer). Velocities are pixels (depth units) per tick.
+struct Node {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double vx = 0;
+  double vy = 0;
+  double vz = 0;
+  std::unique_ptr<BallShape> shape;  // owned by the model through this record
+  bool alive = true;   // false once the ball is deleted; the record keeps its index
+  bool held = false;   // held by the mouse: Step leaves x and y alone, mouse moves drag it
+  bool marked = false; // picked by a right-click; the popup's delete command acts on it
+};
+
+// One string between two balls, given by their indices.
+struct Bond {
+  int node1 = 0;
+  int node2 = 0;
+  double length = 0;     // pixels (3D distance in 3D mode), measured by the last Step
+  bool alive = true;     // false once cut; the record stays so that rejoining reuses it
+  bool selected = false; // drawn in col_selected; at most one string is selected
+  int channel = 0;       // MIDI channel of the note the string last started
+  int note = 0;          // that note's number
+  int velocity = 0;      // that note's velocity
+  int remain = 0;        // ticks until the note is switched off; above 0 while it sounds
+};
+
+// Ordered lists with stable indices: records are only appended; deletion marks them dead. Only
+// Clear and the compaction of SaveFile remove entries.
+using TNodeList = std::vector<std::unique_ptr<Node>>;
+using TBondList = std::vector<std::unique_ptr<Bond>>;
+
+enum class MouseButton { Left, Right, Middle };
+
+class NodeBond {
+ public:
+  // The owner (may be null in tests: then the client area is 0 x 0 and nothing is drawn).
+  explicit NodeBond(ModelHost* owner);
+  ~NodeBond();
+  NodeBond(const NodeBond&) = delete;
+  NodeBond& operator=(const NodeBond&) = delete;
+
+  // --- Fields, in the order the rest of the program knows them ---------------------------------
+  ModelHost* form;                   // the owner window (borrowed)
+  TMidiPort* midi_port = nullptr;    // MIDI output (borrowed); null means silent
+  TNodeList nodes;                   // the balls
+  TBondList bonds;                   // the strings
+  SceneSurface* back_shape = nullptr;  // repainted by Draw before the strings (borrowed)
+  int Volume = 0;                    // MIDI channel volume 0..127 (kept for the windows)
+  double decay = 0.5;                // velocity kept per tick (1 = no damping, 0 = no inertia)
+  int max_speed = 20;                // speed limit, pixels per tick
+  int best_len = 60;                 // rest length of every string, pixels
+  double hardness = 1.0;             // spring stiffness multiplier
+  double repel = 1.0;                // ball-to-ball repulsion multiplier
+  double gravity = 0.0;              // added to every ball's vy each tick; positive pulls down
+  int ball_d = 12;                   // ball diameter, pixels
+  bool is3D = true;                  // 3D mode (the owner overwrites it from the settings at once)
+  TColor background = 0;             // window colour
+  TColor col_ball_pen = 0xFFFFFF;    // ball outline
+  TColor col_ball_brush = 0x808080;  // ball fill
+  TColor col_line_normal = 0x800000; // silent string
+  TColor col_line_long = 0xFFFF00;   // string sounding on ch_long
+  TColor col_line_short = 0xFF00FF;  // string sounding on ch_short
+  TColor col_selected = 0x0000FF;    // selected string; fill of a ball while pressed
+  bool allow_join = true;            // dragging a ball onto another joins them
+  bool allow_cut = true;             // dragging a ball far tears its over-stretched strings
+  int ch_long = 0;                   // MIDI channel of over-stretched strings
+  int ch_short = 1;                  // MIDI channel of compressed strings
+  int pitch_bend = 0;                // 1: the step sends pitch bend; anything else: none
+  int mouse_x = 0;                   // cursor over the background, client pixels
+  int mouse_y = 0;
+  int grab_x = 0;                    // cursor inside the pressed ball's shape at the last press
+  int grab_y = 0;
+  int center_x;                      // mean x of the live balls, recomputed every tick
+  int center_y;                      // mean y of the live balls
+  int center_z = 500;                // mean depth of the live balls, before the depth shift
+  Bond* sel_bond = nullptr;          // the selected string, or null
+  bool hover = false;                // cursor last seen over the background: hover brake on
+  int last_note = -1;                // last note started by any string; -1 none yet
+  double mean_stretch = 0.0;         // mean length ratio of the strings that sounded last tick
+
+  // --- Lifecycle ---------------------------------------------------------------------------------
+  // Frees every ball, shape and string and empties both lists; parameters and transient fields
+  // stay. Also drops the selection, which would otherwise point at a freed string.
+  void Clear();
+
+  // --- Simulation (one tick) ---------------------------------------------------------------------
+  // Advances the model one tick. `full` false skips the sound and repulsion stages.
+  void Step(bool full);
+  // Normalises (x, y, z) in place, honouring is3D; a zero vector becomes a random axis.
+  void UnitVector(double& x, double& y, double& z);
+  // Depth order of two balls: (a.z - b.z) truncated toward zero.
+  static int CompareDepth(const Node& a, const Node& b);
+
+  // --- Drawing -----------------------------------------------------------------------------------
+  // Repaints the scene through back_shape, then draws every live string on the owner's canvas.
+  void Draw();
+  // Draws every live string on `canvas` in the colour of its state.
+  void DrawStrings(StringCanvas& canvas) const;
+  // The pen colour of a string in its present state.
+  TColor StringColour(const Bond& bond) const;
+  // The shapes of the balls that show, bottom first.
+  std::vector<const BallShape*> ShapesInStackingOrder() const;
+  // The index of the topmost showing ball whose shape contains the client point, or -1.
+  int BallAt(int x, int y) const;
+
+  // --- Sound -------------------------------------------------------------------------------------
+  // The sound stage of a full step: starts, counts down and ends the strings' notes; pitch bend.
+  void SoundStage();
+  // The note to play: the previous note's pitch class moved into the computed note's octave and
+  // raised by a consonant interval chosen at random, brought below 128 by octaves.
+  int ChooseNote(int previous, int computed);
+  // Ends a sounding string's note at once (note off when a port is set) and makes it silent.
+  void SilenceBond(Bond& bond);
+
+  // --- Editing -----------------------------------------------------------------------------------
+  Node& AddNode(int x, int y, int z);
+  void JoinNodes(int a, int b);
+  int HitBond(int px, int py);
+  void DelBond();
+  void DelNode();
+  // Mouse events on ball `index`; x, y are relative to the ball's shape.
+  void NodeMouseDown(int index, MouseButton button, bool ctrl, int x, int y);
+  void NodeMouseMove(int index, bool ctrl, int x, int y);
+  void NodeMouseUp(int index, MouseButton button, bool ctrl, int x, int y);
+
+  // --- Shake and rotation ------------------------------------------------------------------------
+  void Shake(int amplitude);
+  void Stretch(double factor);
+  void RotateX(double angle);
+  void RotateY(double angle);
+  void RotateZ(double angle);
+
+  // --- Model file --------------------------------------------------------------------------------
+  // Replace the model with a file's balls and strings; write it (compacting first). Both throw
+  // std::runtime_error naming the path and the reason when the file cannot be read or written.
+  void LoadFile(const std::string& path);
+  void SaveFile(const std::string& path);
+
+ private:
+  int ClientWidth() const { return form ? form->ClientWidth() : 0; }
+  int ClientHeight() const { return form ? form->ClientHeight() : 0; }
+  // Brings a ball's shape to the top of the stacking order.
+  void BringToFront(BallShape& shape) { shape.stack_order = ++stack_counter_; }
+
+  // Stages of Step, in the order it runs them.
+  void SpringStage();
+  void RepulsionStage();
+  void GravityStage();
+  void HoverBrakeStage();
+  void MotionStage(int client_width, int client_height);
+  void RestackStage();
+  void PlacementStage(int shift);
+
+  uint64_t stack_counter_ = 0;
+  std::vector<Node*> depth_order_;  // scratch list of the stacking stage, kept to avoid allocation
+};
+
+}  // namespace tamble

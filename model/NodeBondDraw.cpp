@@ -1,0 +1,61 @@
+// Drawing: the strings as coloured lines over the freshly painted background and balls, and the
+// order in which the window paints and hit-tests the balls' shapes.
+#include <algorithm>
+
+#include "model/NodeBond.h"
+#include "model/Numeric.h"
+
+namespace tamble {
+
+void NodeBond::Draw() {
+  // Repainting the full-window layer wipes last tick's lines and paints background and balls.
+  if (back_shape) back_shape->Repaint();
+  if (form) DrawStrings(form->Canvas());
+}
+
+TColor NodeBond::StringColour(const Bond& bond) const {
+  if (bond.selected) return col_selected;
+  if (bond.remain > 0 && bond.channel == ch_long) return col_line_long;
+  if (bond.remain > 0 && bond.channel == ch_short) return col_line_short;
+  return col_line_normal;
+}
+
+void NodeBond::DrawStrings(StringCanvas& canvas) const {
+  // Strings attach at the balls' centres, taken from the nominal diameter even when depth scales
+  // the shapes in 3D.
+  const int half = ball_d / 2;
+  for (const auto& record : bonds) {
+    const Bond& b = *record;
+    if (!b.alive) continue;
+    const Node& from = *nodes[b.node1];
+    const Node& to = *nodes[b.node2];
+    canvas.SetPenColor(StringColour(b));
+    canvas.MoveTo(TruncToInt(from.x + half), TruncToInt(from.y + half));
+    canvas.LineTo(TruncToInt(to.x + half), TruncToInt(to.y + half));
+  }
+}
+
+std::vector<const BallShape*> NodeBond::ShapesInStackingOrder() const {
+  std::vector<const BallShape*> shapes;
+  shapes.reserve(nodes.size());
+  for (const auto& record : nodes) {
+    if (record->shape && record->shape->visible) shapes.push_back(record->shape.get());
+  }
+  std::sort(shapes.begin(), shapes.end(), [](const BallShape* a, const BallShape* b) {
+    return a->stack_order < b->stack_order;
+  });
+  return shapes;
+}
+
+int NodeBond::BallAt(int x, int y) const {
+  const BallShape* top = nullptr;
+  for (const auto& record : nodes) {
+    const BallShape* shape = record->shape.get();
+    if (shape && shape->Contains(x, y) && (!top || shape->stack_order > top->stack_order)) {
+      top = shape;
+    }
+  }
+  return top ? top->Tag : -1;
+}
+
+}  // namespace tamble

@@ -1,0 +1,239 @@
+// One tick of the simulation: forces into velocities, sound, motion, walls, depth and placement.
+#include <algorithm>
+#include <cmath>
+
+#include "model/NodeBond.h"
+#include "model/Numeric.h"
+
+namespace tamble {
+
+namespace {
+
+constexpr double kSpringRate = 0.05;       // velocity change per pixel of stretch, per tick
+constexpr double kRepelScale = 0.0001;     // squared distance is scaled by this before dividing
+constexpr double kHoverReach = 50.0;       // pixels: the hover brake acts strictly inside this
+constexpr double kHoverBrake = 0.2;        // velocity kept by the ball under the cursor
+constexpr double kDepthMiddle = 500.0;
+constexpr double kDepthFar = 1000.0;
+
+}  // namespace
+
+void NodeBond::Step(bool full) {
+  const int client_width = ClientWidth();
+  const int client_height = ClientHeight();
+
+  // Springs
+  SpringStage();
+
+  // Sound
+  if (full) SoundStage();
+
+  // Repulsion
+  if (full) RepulsionStage();
+
+  // Gravity
+  GravityStage();
+
+  // Hover brake
+  if (hover) HoverBrakeStage();
+
+  // Motion, walls and damping, summing the positions for the centre
+  int sum_x = 0;
+  int sum_y = 0;
+  int sum_z = 0;
+  int count = 0;
+  for (auto& record : nodes) {
+    Node& n = *record;
+    if (!n.alive) continue;
+    if (n.held) {
+      // The mouse moves a held ball; only its depth is pinned.
+      n.z = is3D ? center_z : kDepthMiddle;
+    } else {
+      // Speed limit
+      const double speed = std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz);
+      if (max_speed < speed) {
+        UnitVector(n.vx, n.vy, n.vz);
+        n.vx *= max_speed;
+        n.vy *= max_speed;
+        if (is3D) n.vz *= max_speed;
+      }
+      // Move
+      n.x += n.vx;
+      n.y += n.vy;
+      if (is3D) {
+        n.z += n.vz;
+      } else {
+        n.z = kDepthMiddle;
+      }
+      // Walls (the shape's size from the previous tick)
+      const int w = n.shape->width;
+      const int h = n.shape->height;
+      if (n.x + w > client_width) {
+        n.x = client_width - w;
+        n.vx = -n.vx;
+      } else if (n.x < 0) {
+        n.x = 0;
+        n.vx = -n.vx;
+      }
+      if (n.y + h > client_height) {
+        n.y = client_height - h;
+        n.vy = -n.vy;
+      } else if (n.y < 0) {
+        n.y = 0;
+        n.vy = -n.vy;
+      }
+      if (is3D) {
+        if (n.z + h > kDepthFar) {
+          n.z = kDepthFar - h;
+          n.vz = -n.vz;
+        } else if (n.z < 0) {
+          n.z = 0;
+          n.vz = -n.vz;
+        }
+      }
+      // Damping
+      n.vx *= decay;
+      n.vy *= decay;
+      if (is3D) n.vz *= decay;
+    }
+    // The running sums are truncated after each addition.
+    sum_x = TruncToInt(sum_x + n.x);
+    sum_y = TruncToInt(sum_y + n.y);
+    sum_z = TruncToInt(sum_z + n.z);
+    ++count;
+  }
+
+  // Centre
+  if (count > 0) {
+    center_x = sum_x / count;
+    center_y = sum_y / count;
+    center_z = sum_z / count;
+  } else {
+    center_x = client_width / 2;
+    center_y = client_height / 2;
+    center_z = 500;
+  }
+
+  // Depth shift: recentre the depths on 500; center_z keeps the value measured before it.
+  const int shift = is3D ? 500 - center_z : 0;
+
+  // Stacking order
+  RestackStage();
+
+  // Placement
+  PlacementStage(shift);
+
+  // Draw the strings
+  Draw();
+}
+
+void NodeBond::SpringStage() {
+  for (auto& record : bonds) {
+    Bond& b = *record;
+    if (!b.alive) continue;
+    Node& from = *nodes[b.node1];
+    Node& to = *nodes[b.node2];
+    double dx = to.x - from.x;
+    double dy = to.y - from.y;
+    double dz = is3D ? to.z - from.z : 0.0;
+    b.length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Longer than the rest length gives a negative force that pulls the balls together.
+    const double force = (best_len - b.length) * kSpringRate * hardness;
+    UnitVector(dx, dy, dz);
+    to.vx += force * dx;
+    to.vy += force * dy;
+    from.vx -= force * dx;
+    from.vy -= force * dy;
+    if (is3D) {
+      to.vz += force * dz;
+      from.vz -= force * dz;
+    }
+  }
+}
+
+void NodeBond::RepulsionStage() {
+  for (auto& record_i : nodes) {
+    Node& i = *record_i;
+    if (!i.alive) continue;
+    double sx = 0;
+    double sy = 0;
+    double sz = 0;
+    for (auto& record_j : nodes) {
+      const Node& j = *record_j;
+      if (&j == &i || !j.alive) continue;
+      double dx = j.x - i.x;
+      double dy = j.y - i.y;
+      double dz = is3D ? j.z - i.z : 0.0;
+      const double q = (dx * dx + dy * dy + dz * dz) * kRepelScale;
+      // Normalised even when q is 0: the random axis it draws keeps the random sequence the same.
+      UnitVector(dx, dy, dz);
+      if (q > 0) {
+        sx += dx / q;
+        sy += dy / q;
+        if (is3D) sz += dz / q;
+      }
+    }
+    i.vx -= sx * repel;
+    i.vy -= sy * repel;
+    if (is3D) {
+      i.vz -= sz * repel;
+    } else {
+      i.vz = 0;
+    }
+  }
+}
+
+void NodeBond::GravityStage() {
+  for (auto& record : nodes) record->vy += gravity;
+}
+
+void NodeBond::HoverBrakeStage() {
+  Node* nearest = nullptr;
+  double best = kHoverReach;
+  for (auto& record : nodes) {
+    Node& n = *record;
+    if (!n.alive) continue;
+    const double dx = n.x - mouse_x;
+    const double dy = n.y - mouse_y;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    if (distance < best) {  // strictly: the first of equally near balls wins
+      best = distance;
+      nearest = &n;
+    }
+  }
+  if (nearest) {
+    nearest->vx *= kHoverBrake;
+    nearest->vy *= kHoverBrake;
+  }
+}
+
+void NodeBond::RestackStage() {
+  depth_order_.clear();
+  for (auto& record : nodes) depth_order_.push_back(record.get());
+  // Ascending depth; the deepest ends on top. Sorting on the exact depth (NaN first) keeps the
+  // comparison a strict weak order, which the truncated CompareDepth is not; it agrees with
+  // CompareDepth on every pair that CompareDepth tells apart.
+  auto key = [](const Node* n) { return std::isnan(n->z) ? -INFINITY : n->z; };
+  std::stable_sort(depth_order_.begin(), depth_order_.end(),
+                   [&key](const Node* a, const Node* b) { return key(a) < key(b); });
+  for (Node* n : depth_order_) {
+    if (n->alive) BringToFront(*n->shape);
+  }
+}
+
+void NodeBond::PlacementStage(int shift) {
+  for (auto& record : nodes) {
+    Node& n = *record;
+    if (!n.alive) continue;
+    n.z += shift;
+    BallShape& shape = *n.shape;
+    shape.left = TruncToInt(n.x);
+    shape.top = TruncToInt(n.y);
+    // In 3D the size follows depth: half at 0, one and a half times at 1000.
+    const int size = is3D ? TruncToInt(((n.z - 500) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
+    shape.width = size;
+    shape.height = size;
+  }
+}
+
+}  // namespace tamble

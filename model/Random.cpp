@@ -1,0 +1,10 @@
+#include "model/Random.h"
+
+namespace tamble {
+
+RandomSource& SharedRandom() {
+  static RandomSource source;
+  return source;
+}
+
+}  // namespace tamble

@@ -1,0 +1,58 @@
+// The program's one MIDI output port: which device to use, the instrument of every channel, and the
+// channel messages the program sends (note on and off, program change, volume, all notes off, pitch
+// bend). It keeps no list of sounding notes; each string remembers its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sound/MidiOutDevice.h"
+
+namespace tamble {
+
+class TMidiPort {
+ public:
+  static constexpr int kChannels = 16;
+
+  // The service is borrowed and must outlive the port.
+  explicit TMidiPort(MidiOutService& service);
+  ~TMidiPort();
+  TMidiPort(const TMidiPort&) = delete;
+  TMidiPort& operator=(const TMidiPort&) = delete;
+
+  // The open device, from a successful Open to the next Close; null while the port is closed.
+  std::unique_ptr<MidiOutput> Handle;
+  // The device Open opens: 0 .. GetNumDevs() - 1, or -1 for the system's default.
+  int DeviceId = 0;
+  // The program last set on each channel, counted from 0.
+  int Programs[kChannels] = {};
+
+  unsigned GetNumDevs() const;
+  // The product name of device `index`; kMidiOk or a failure result.
+  int GetDevName(unsigned index, std::string* name) const;
+
+  // Opens DeviceId; on failure the port stays closed, silently. Expects a closed port.
+  void Open();
+  // Sends all notes off on channels 0 to 15 and closes the device; does nothing when closed.
+  void Close();
+  bool IsOpen() const { return Handle != nullptr; }
+
+  // Sends status, data1, data2 (each its low 8 bits). Returns kMidiInvalidHandle when nothing is
+  // open, else the device's result.
+  int SendShortMsg(int status, int data1, int data2);
+  // Sends the program and remembers it, open or not.
+  void ProgramChange(int channel, int program);
+  // Control change 7, channel volume.
+  void SetVolume(int channel, int volume);
+  // Note on; velocity 0 ends the note.
+  int NoteOn(int channel, int note, int velocity);
+  // Control change 123.
+  int AllNotesOff(int channel);
+  // The bend's high 7 bits are `value` (64 is the centre), its low 7 bits 0.
+  int PitchBend(int channel, int value);
+
+ private:
+  MidiOutService& service_;
+};
+
+}  // namespace tamble

@@ -1,0 +1,187 @@
+// The MIDI port: the bytes of every message, what a closed port drops, opening and closing.
+#include "sound/MidiPort.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sound/devices/MidiRecorder.h"
+
+namespace tamble {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CallCase {
+  const char* name;
+  std::function<int(TMidiPort&)> call;  // returns the port's result, or kMidiOk for void calls
+  Bytes want;
+};
+
+std::vector<CallCase> Calls() {
+  return {
+      {"note on", [](TMidiPort& p) { return p.NoteOn(0, 60, 100); }, {0x90, 0x3C, 0x64}},
+      {"note off as velocity 0", [](TMidiPort& p) { return p.NoteOn(1, 60, 0); }, {0x91, 0x3C, 0x00}},
+      {"note on, channel 15", [](TMidiPort& p) { return p.NoteOn(15, 127, 127); }, {0x9F, 0x7F, 0x7F}},
+      {"program change", [](TMidiPort& p) { p.ProgramChange(0, 11); return 0; }, {0xC0, 0x0B}},
+      {"program change, channel 1", [](TMidiPort& p) { p.ProgramChange(1, 0); return 0; }, {0xC1, 0x00}},
+      {"volume", [](TMidiPort& p) { p.SetVolume(3, 90); return 0; }, {0xB3, 0x07, 0x5A}},
+      {"volume masked to 7 bits", [](TMidiPort& p) { p.SetVolume(2, 200); return 0; }, {0xB2, 0x07, 0x48}},
+      {"all notes off", [](TMidiPort& p) { return p.AllNotesOff(9); }, {0xB9, 0x7B, 0x00}},
+      {"pitch bend centre", [](TMidiPort& p) { return p.PitchBend(0, 64); }, {0xE0, 0x00, 0x40}},
+      {"pitch bend top", [](TMidiPort& p) { return p.PitchBend(1, 127); }, {0xE1, 0x00, 0x7F}},
+      {"raw message, low bytes only", [](TMidiPort& p) { return p.SendShortMsg(0x190, 0x13C, 0x264); },
+       {0x90, 0x3C, 0x64}},
+  };
+}
+
+TEST(MidiPort, EachCallSendsExactlyItsBytes) {
+  for (const CallCase& c : Calls()) {
+    MidiRecorder recorder;
+    TMidiPort port(recorder);
+    port.Open();
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_EQ(c.call(port), kMidiOk) << c.name;
+    EXPECT_EQ(recorder.Messages(), std::vector<Bytes>{c.want}) << c.name;
+  }
+}
+
+TEST(MidiPort, AClosedPortDropsEveryCallWithResultFive) {
+  for (const CallCase& c : Calls()) {
+    MidiRecorder recorder;
+    TMidiPort port(recorder);
+    const int result = c.call(port);
+    // Calls that report a result report 5; the others have nothing to report.
+    if (result != kMidiOk) {
+      EXPECT_EQ(result, kMidiInvalidHandle) << c.name;
+    }
+    EXPECT_TRUE(recorder.events.empty()) << c.name;
+  }
+  MidiRecorder recorder;
+  TMidiPort port(recorder);
+  EXPECT_EQ(port.NoteOn(0, 60, 100), kMidiInvalidHandle);
+  EXPECT_EQ(port.AllNotesOff(0), kMidiInvalidHandle);
+  EXPECT_EQ(port.PitchBend(0, 64), kMidiInvalidHandle);
+  EXPECT_EQ(port.SendShortMsg(0x90, 1, 2), kMidiInvalidHandle);
+}
+
+TEST(MidiPort, ConstructorOpensNothing) {
+  MidiRecorder recorder;
+  TMidiPort port(recorder);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.DeviceId, 0);
+  for (int p : port.Programs) EXPECT_EQ(p, 0);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(MidiPort, CloseSendsSixteenAllNotesOffAscendingThenClosesTheDevice) {
+  MidiRecorder recorder;
+  TMidiPort port(recorder);
+  port.Open();
+  port.Close();
+  EXPECT_FALSE(port.IsOpen());
+  ASSERT_EQ(recorder.events.size(), 18u);
+  EXPECT_EQ(recorder.events.front().kind, MidiRecorder::Event::kOpen);
+  EXPECT_EQ(recorder.events.back().kind, MidiRecorder::Event::kClose);
+  const auto messages = recorder.Messages();
+  ASSERT_EQ(messages.size(), 16u);
+  for (int ch = 0; ch < 16; ++ch) {
+    EXPECT_EQ(messages[ch], (Bytes{static_cast<uint8_t>(0xB0 + ch), 0x7B, 0x00})) << ch;
+  }
+}
+
+TEST(MidiPort, CloseOnAClosedPortDoesNothingSoClosingTwiceIsHarmless) {
+  MidiRecorder recorder;
+  TMidiPort port(recorder);
+  port.Close();
+  EXPECT_TRUE(recorder.events.empty());
+  port.Open();
+  port.Close();
+  const size_t after_first = recorder.events.size();
+  port.Close();
+  EXPECT_EQ(recorder.events.size(), after_first);
+}
+
+TEST(MidiPort, DestructorClosesAnOpenDevice) {
+  MidiRecorder recorder;
+  {
+    TMidiPort port(recorder);
+    port.Open();
+  }
+  EXPECT_EQ(recorder.OpenCount(), 0);
+  EXPECT_EQ(recorder.Messages().size(), 16u);
+}
+
+TEST(MidiPort, ProgramChangeRemembersTheProgramOpenOrNot) {
+  for (bool open : {false, true}) {
+    MidiRecorder recorder;
+    TMidiPort port(recorder);
+    if (open) port.Open();
+    port.ProgramChange(0, 11);
+    port.ProgramChange(15, 127);
+    port.ProgramChange(1, 300);  // out of range: sent as its low byte, remembered as given
+    EXPECT_EQ(port.Programs[0], 11) << open;
+    EXPECT_EQ(port.Programs[15], 127) << open;
+    EXPECT_EQ(port.Programs[1], 300) << open;
+    EXPECT_EQ(recorder.Messages().size(), open ? 3u : 0u);
+  }
+}
+
+TEST(MidiPort, ProgramChangeOnAChannelOutsideTheSixteenIsSentButNotKept) {
+  MidiRecorder recorder;
+  TMidiPort port(recorder);
+  port.Open();
+  port.ProgramChange(16, 5);
+  port.ProgramChange(-1, 5);
+  for (int p : port.Programs) EXPECT_EQ(p, 0);
+  EXPECT_EQ(recorder.Messages(), (std::vector<Bytes>{{0xD0, 0x05}, {0xBF, 0x05, 0x00}}));
+}
+
+TEST(MidiPort, WithNoDeviceOpenLeavesThePortClosed) {
+  MidiRecorder recorder;
+  recorder.device_names.clear();
+  TMidiPort port(recorder);
+  EXPECT_EQ(port.GetNumDevs(), 0u);
+  port.Open();
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.NoteOn(0, 60, 100), kMidiInvalidHandle);
+  port.ProgramChange(0, 40);
+  EXPECT_EQ(port.Programs[0], 40);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(MidiPort, OpensTheChosenDeviceOrTheDefaultAndStaysClosedWhenRefused) {
+  struct Case {
+    int device_id;
+    bool refused;
+    bool want_open;
+  } cases[] = {{0, false, true}, {1, false, true},  {-1, false, true},
+               {2, false, false}, {1, true, false}, {-2, false, false}};
+  for (const Case& c : cases) {
+    MidiRecorder recorder;
+    recorder.device_names = {"A", "B"};
+    if (c.refused) recorder.refuse_open.insert(c.device_id);
+    TMidiPort port(recorder);
+    port.DeviceId = c.device_id;
+    port.Open();
+    EXPECT_EQ(port.IsOpen(), c.want_open) << c.device_id;
+    if (c.want_open) {
+      EXPECT_EQ(recorder.events.back().device, c.device_id);
+    }
+  }
+}
+
+TEST(MidiPort, NamesDevicesOrReportsAFailure) {
+  MidiRecorder recorder;
+  recorder.device_names = {"A", "B"};
+  recorder.unnamed.insert(1);
+  TMidiPort port(recorder);
+  std::string name;
+  EXPECT_EQ(port.GetDevName(0, &name), kMidiOk);
+  EXPECT_EQ(name, "A");
+  EXPECT_NE(port.GetDevName(1, &name), kMidiOk);
+  EXPECT_NE(port.GetDevName(2, &name), kMidiOk);
+}
+
+}  // namespace
+}  // namespace tamble
