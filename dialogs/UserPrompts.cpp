@@ -1,0 +1,60 @@
+#include "dialogs/UserPrompts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace tamble {
+
+namespace {
+
+class QtPrompts : public UserPrompts {
+ public:
+  std::optional<QString> OpenFileName(QWidget* parent, FileDialogOptions& options) override {
+    return Run(parent, options, QFileDialog::AcceptOpen);
+  }
+  std::optional<QString> SaveFileName(QWidget* parent, FileDialogOptions& options) override {
+    return Run(parent, options, QFileDialog::AcceptSave);
+  }
+  std::optional<QColor> PickColour(QWidget* parent, const QColor& initial) override {
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid()) return std::nullopt;
+    return colour;
+  }
+  void ShowError(QWidget* parent, const QString& text) override {
+    QMessageBox::critical(parent, QStringLiteral("Tamble"), text);
+  }
+
+ private:
+  static std::optional<QString> Run(QWidget* parent, FileDialogOptions& options,
+                                    QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, options.title, options.directory, options.filter);
+    dialog.setAcceptMode(mode);
+    // Open accepts a name that does not exist yet: the model keeps its balls and takes the name.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!options.default_suffix.isEmpty()) dialog.setDefaultSuffix(options.default_suffix);
+    if (!options.selected_filter.isEmpty()) dialog.selectNameFilter(options.selected_filter);
+    if (!options.file_name.isEmpty()) dialog.selectFile(options.file_name);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirm_overwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return std::nullopt;
+    }
+    options.selected_filter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().first();
+  }
+};
+
+QtPrompts& DefaultPrompts() {
+  static QtPrompts prompts;
+  return prompts;
+}
+
+UserPrompts* g_prompts = nullptr;
+
+}  // namespace
+
+UserPrompts& Prompts() { return g_prompts ? *g_prompts : DefaultPrompts(); }
+
+void SetPrompts(UserPrompts* prompts) { g_prompts = prompts; }
+
+}  // namespace tamble
