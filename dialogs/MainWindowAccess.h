@@ -1,0 +1,25 @@
+// What the tool windows reach through the main window: the model, the port, the background settings,
+// and two ways to show a change at once. The main window implements it; dialog tests use a fake.
+#pragma once
+
+#include "model/Colour.h"
+
+namespace tamble {
+
+class NodeBond;
+class TMidiPort;
+struct BackgroundState;
+
+class MainWindowAccess {
+ public:
+  virtual ~MainWindowAccess() = default;
+  virtual NodeBond& Model() = 0;
+  virtual TMidiPort& MidiPort() = 0;
+  virtual BackgroundState& Background() = 0;
+  // Invalidates the whole client area of the main window so that it repaints at once.
+  virtual void RepaintBackground() = 0;
+  // Sets the main window's colour (the model's `background` is set by the caller) and repaints.
+  virtual void SetWindowColour(TColor colour) = 0;
+};
+
+}  // namespace tamble
