@@ -3,14 +3,9 @@
 #include <QPainter>
 
 #include "model/NodeBond.h"
+#include "support/QtColour.h"
 
 namespace tamble {
-
-namespace {
-
-QColor ToQColor(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-
-}  // namespace
 
 SceneView::SceneView(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted each frame; skip Qt's own background fill.
