@@ -1,7 +1,12 @@
-// Step(true) on a ring of N balls with N extra random strings, in 2D and 3D.
-// Reports the time per step and the ball pairs the repulsion stage visits per second.
+// Step(true) on a ring of N balls with N extra random strings (2N strings in all), in 2D and 3D,
+// against the straightforward reference step on the same model. Reports the time per step and the
+// ball pairs the repulsion stage accounts for per second (every ordered pair).
 #include <benchmark/benchmark.h>
 
+#include <set>
+#include <utility>
+
+#include "bench/reference/ReferenceStep.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
 
@@ -28,26 +33,40 @@ void BuildRing(tamble::NodeBond& model, int n) {
     model.AddNode(10 + random.Below(1900), 10 + random.Below(1060), random.Below(1000));
   }
   for (int i = 0; i < n; ++i) model.JoinNodes(i, (i + 1) % n);
-  for (int i = 0; i < n; ++i) model.JoinNodes(random.Below(n), random.Below(n));
+  // N more strings between distinct pairs not joined yet.
+  const size_t want = model.bonds.size() + static_cast<size_t>(n);
+  while (n > 2 && model.bonds.size() < want) model.JoinNodes(random.Below(n), random.Below(n));
 }
 
-void BM_Step(benchmark::State& state) {
+template <bool kReference>
+void Step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   HeadlessHost host;
   tamble::NodeBond model(&host);
   model.is3D = state.range(1) != 0;
   BuildRing(model, n);
   for (auto _ : state) {
-    model.Step(true);
+    if (kReference) {
+      tamble::ReferenceStep(model, true);
+    } else {
+      model.Step(true);
+    }
     benchmark::ClobberMemory();
   }
   const double pairs = static_cast<double>(n) * (n - 1);
   state.counters["pairs/s"] =
       benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
-  state.SetLabel(model.is3D ? "3D" : "2D");
+  state.counters["strings"] = static_cast<double>(model.bonds.size());
 }
 
+void BM_Step(benchmark::State& state) { Step<false>(state); }
+void BM_ReferenceStep(benchmark::State& state) { Step<true>(state); }
+
 BENCHMARK(BM_Step)
+    ->ArgNames({"balls", "3D"})
+    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceStep)
     ->ArgNames({"balls", "3D"})
     ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);

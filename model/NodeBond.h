@@ -170,7 +170,10 @@ class NodeBond {
   void PlacementStage(int shift);
 
   uint64_t stack_counter_ = 0;
-  std::vector<Node*> depth_order_;  // scratch list of the stacking stage, kept to avoid allocation
+  // Scratch space of the stages, kept between steps so that a tick allocates nothing.
+  std::vector<Node*> depth_order_;  // the stacking stage's sorted copy of the ball list
+  std::vector<Node*> live_;         // the live balls, in list order
+  std::vector<double> px_, py_, pz_, sx_, sy_, sz_;  // their positions and repulsion sums
 };
 
 }  // namespace tamble

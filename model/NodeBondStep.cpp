@@ -4,13 +4,14 @@
 
 #include "model/NodeBond.h"
 #include "model/Numeric.h"
+#include "model/Random.h"
+#include "model/Repulsion.h"
 
 namespace tamble {
 
 namespace {
 
 constexpr double kSpringRate = 0.05;       // velocity change per pixel of stretch, per tick
-constexpr double kRepelScale = 0.0001;     // squared distance is scaled by this before dividing
 constexpr double kHoverReach = 50.0;       // pixels: the hover brake acts strictly inside this
 constexpr double kHoverBrake = 0.2;        // velocity kept by the ball under the cursor
 constexpr double kDepthMiddle = 500.0;
@@ -152,35 +153,36 @@ void NodeBond::SpringStage() {
 }
 
 void NodeBond::RepulsionStage() {
-  for (auto& record_i : nodes) {
-    Node& i = *record_i;
-    if (!i.alive) continue;
-    double sx = 0;
-    double sy = 0;
-    double sz = 0;
-    for (auto& record_j : nodes) {
-      const Node& j = *record_j;
-      if (&j == &i || !j.alive) continue;
-      double dx = j.x - i.x;
-      double dy = j.y - i.y;
-      double dz = is3D ? j.z - i.z : 0.0;
-      const double q = (dx * dx + dy * dy + dz * dz) * kRepelScale;
-      // Normalised even when q is 0: the random axis it draws keeps the random sequence the same.
-      UnitVector(dx, dy, dz);
-      if (q > 0) {
-        sx += dx / q;
-        sy += dy / q;
-        if (is3D) sz += dz / q;
-      }
-    }
-    i.vx -= sx * repel;
-    i.vy -= sy * repel;
+  // The live balls' positions go into flat arrays for the quadratic loop, which visits each pair
+  // once; the sums come back in list order.
+  live_.clear();
+  for (auto& record : nodes) {
+    if (record->alive) live_.push_back(record.get());
+  }
+  const size_t n = live_.size();
+  for (std::vector<double>* a : {&px_, &py_, &pz_, &sx_, &sy_, &sz_}) a->resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    px_[k] = live_[k]->x;
+    py_[k] = live_[k]->y;
+    pz_[k] = live_[k]->z;
+  }
+  const uint64_t undefined = SumRepulsion(n, px_.data(), py_.data(), pz_.data(), is3D,
+                                          sx_.data(), sy_.data(), sz_.data());
+  for (size_t k = 0; k < n; ++k) {
+    Node& ball = *live_[k];
+    ball.vx -= sx_[k] * repel;
+    ball.vy -= sy_[k] * repel;
     if (is3D) {
-      i.vz -= sz * repel;
+      ball.vz -= sz_[k] * repel;
     } else {
-      i.vz = 0;
+      ball.vz = 0;
     }
   }
+  // Two balls on one spot have no direction: each ordered pair of them draws a random axis that
+  // adds nothing. The draws are kept so that the random sequence, and with it the note choice,
+  // stays the same whatever way the sums are computed.
+  RandomSource& random = SharedRandom();
+  for (uint64_t k = 0; k < undefined; ++k) random.Next();
 }
 
 void NodeBond::GravityStage() {

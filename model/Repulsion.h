@@ -1,0 +1,18 @@
+// The repulsion sums of a step: for every ball, the inverse-square push from every other ball.
+// Kept apart from the model so that the quadratic loop can work on flat arrays and be vectorised.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tamble {
+
+// For each of the n balls at (x[i], y[i], z[i]) (z is ignored unless `spatial`), writes into
+// (sx[i], sy[i], sz[i]) the sum over every other ball j of u / q, where d = p[j] - p[i],
+// q = |d|^2 * 0.0001 and u = d / |d|; pairs with q not above 0 add nothing.
+// Returns the number of ordered pairs (i, j) whose direction is undefined (|d| not above 0: the
+// balls coincide or a coordinate is not a number); the step draws one random axis for each.
+uint64_t SumRepulsion(size_t n, const double* x, const double* y, const double* z, bool spatial,
+                      double* sx, double* sy, double* sz);
+
+}  // namespace tamble
