@@ -41,8 +41,7 @@ bool LoadPictureFile(const QString& FileName, QImage& Bitmap, int mode, QString*
   if (FileName.isEmpty()) return Fail(reason, QStringLiteral("ファイル名がありません"));
   try {
     QImageReader reader(FileName);
-    // The file's own rows, top row first; rotation tags are not applied, as no other source of
-    // ours turns pictures.
+    // The picture as its file stores it, top row first; an orientation tag is not applied.
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
       switch (reader.error()) {
