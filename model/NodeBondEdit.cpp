@@ -62,15 +62,16 @@ void NodeBond::JoinNodes(int a, int b) {
   if (a < 0 || a >= count || b < 0 || b >= count) return;
   if (!nodes[a]->alive || !nodes[b]->alive) return;
 
-  // A cut string between the same two balls is brought back rather than appended anew.
+  // A cut string between the same two balls is brought back rather than appended anew. Any live
+  // string between them means they are joined already: after a save has renumbered the balls, a
+  // dead record can carry the same pair as a live one and must not become a second string.
   Bond* bond = nullptr;
   for (auto& record : bonds) {
     if ((record->node1 == a && record->node2 == b) || (record->node1 == b && record->node2 == a)) {
-      bond = record.get();
-      break;
+      if (record->alive) return;
+      if (!bond) bond = record.get();
     }
   }
-  if (bond && bond->alive) return;
   if (!bond) {
     bonds.push_back(std::make_unique<Bond>());
     bond = bonds.back().get();
