@@ -55,6 +55,17 @@ void SyncFolder([[maybe_unused]] const fs::path& folder) {
 #endif
 }
 
+// Whether an existing file may not be written: an errno value, or 0 when it may (or is not there).
+int WriteRefused(const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_regular_file(fs::status(target, error))) return 0;
+#ifdef _WIN32
+  return _waccess(target.c_str(), 2) == 0 ? 0 : errno;
+#else
+  return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+#endif
+}
+
 void AppendUtf8(uint32_t code, std::string* out) {
   if (code < 0x80) {
     out->push_back(static_cast<char>(code));
@@ -174,6 +185,11 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   if (fs::is_symlink(fs::symlink_status(target, error))) {
     fs::path resolved = fs::canonical(target, error);
     if (!error) target = resolved;  // a dangling link is replaced like a file
+  }
+
+  // A file the user may not write stays as it is, even where the folder would allow replacing it.
+  if (const int error_number = WriteRefused(target)) {
+    throw FileError("write", path, Reason(error_number));
   }
 
   // Take a fresh name beside the target; "x" refuses a name that someone else holds.

@@ -201,6 +201,18 @@ TEST(SaveFile, AFolderWithoutWritePermissionKeepsTheOldFile) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.dat"});
 }
 
+TEST(SaveFile, AFileWithoutWritePermissionIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempFolder folder;
+  const std::string path = folder.File("m.dat");
+  WriteBytes(path, "read only\r\n");
+  fs::permissions(path, fs::perms::owner_read);
+  Scene s;
+  ExpectFailedSave(s.model, path, "Permission denied");
+  EXPECT_EQ(ReadBytes(path), "read only\r\n");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.dat"});
+}
+
 TEST(SaveFile, AWriteCutOffByTheFileSizeLimitKeepsTheOldFile) {
   TempFolder folder;
   const std::string path = folder.File("big.dat");
