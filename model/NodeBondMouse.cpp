@@ -1,0 +1,115 @@
+// The balls' own mouse handlers: press, drag (which tears over-stretched strings and joins the ball
+// to one it comes close to) and release (which, for the right button, opens the popup menu).
+#include <cmath>
+
+#include "model/NodeBond.h"
+#include "model/Numeric.h"
+
+namespace tamble {
+
+namespace {
+
+constexpr double kTearRatio = 4.0;   // a dragged ball tears strings longer than this many rest lengths
+constexpr double kJoinRatio = 0.5;   // and joins a ball nearer than this many rest lengths
+constexpr double kFarAway = 9999.0;  // pixels: the starting best distance of the join search
+
+}  // namespace
+
+void NodeBond::NodeMouseDown(int index, MouseButton /*button*/, bool /*ctrl*/, int x, int y) {
+  if (index < 0 || index >= static_cast<int>(nodes.size())) return;
+  Node& n = *nodes[index];
+  n.held = true;
+  n.shape->brush = col_selected;
+  n.z = center_z;
+  // The grabbed point stays under the cursor while the ball is dragged.
+  grab_x = x;
+  grab_y = y;
+  hover = false;
+}
+
+void NodeBond::NodeMouseMove(int index, bool ctrl, int x, int y) {
+  if (index < 0 || index >= static_cast<int>(nodes.size())) return;
+  Node& n = *nodes[index];
+  if (!n.held) return;
+
+  // Follow the cursor, keeping the ball inside the window; its velocity is left as it is.
+  n.x += x - grab_x;
+  n.y += y - grab_y;
+  n.z = center_z;
+  const int client_width = ClientWidth();
+  const int client_height = ClientHeight();
+  if (n.x + n.shape->width > client_width) {
+    n.x = client_width - n.shape->width;
+  } else if (n.x < 0) {
+    n.x = 0;
+  }
+  if (n.y + n.shape->height > client_height) {
+    n.y = client_height - n.shape->height;
+  } else if (n.y < 0) {
+    n.y = 0;
+  }
+
+  // Tear the strings this ball over-stretches, by their length at the last step. Ctrl drags freely.
+  if (allow_cut && !ctrl) {
+    for (auto& record : bonds) {
+      Bond& b = *record;
+      if (!b.alive || (b.node1 != index && b.node2 != index)) continue;
+      if (b.length / best_len > kTearRatio) {
+        SilenceBond(b);  // a torn string must not leave its note hanging
+        b.alive = false;
+      }
+    }
+  }
+
+  // Join the nearest other live ball when the ball comes close enough to it.
+  if (allow_join && !ctrl) {
+    int nearest = -1;
+    double best = kFarAway;
+    for (size_t j = 0; j < nodes.size(); ++j) {
+      const Node& other = *nodes[j];
+      if (static_cast<int>(j) == index || !other.alive) continue;
+      const double dx = other.x - n.x;
+      const double dy = other.y - n.y;
+      const double dz = is3D ? other.z - n.z : 0.0;
+      const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (distance < best) {  // strictly: the first of equally near balls wins
+        best = distance;
+        nearest = static_cast<int>(j);
+      }
+    }
+    if (nearest >= 0 && best / best_len < kJoinRatio) JoinNodes(index, nearest);
+  }
+
+  n.shape->left = TruncToInt(n.x);
+  n.shape->top = TruncToInt(n.y);
+  Draw();
+}
+
+void NodeBond::NodeMouseUp(int index, MouseButton button, bool /*ctrl*/, int /*x*/, int /*y*/) {
+  if (index < 0 || index >= static_cast<int>(nodes.size())) return;
+  Node& n = *nodes[index];
+  // A released ball must not fly off with what the forces gave it while it was held.
+  n.vx = 0;
+  n.vy = 0;
+
+  if (button == MouseButton::Right) {
+    for (auto& record : nodes) record->marked = false;
+    n.marked = true;
+    if (form) {
+      const int half = ball_d / 2;
+      int screen_x = 0;
+      int screen_y = 0;
+      form->ClientToScreen(TruncToInt(n.x + half), TruncToInt(n.y + half), &screen_x, &screen_y);
+      Node* const pressed = &n;
+      form->PopupMenuAt(screen_x, screen_y);
+      // The window may run the menu modally, and a command chosen in it may have replaced the
+      // whole model; release the ball only if it is still the one at this index.
+      if (index >= static_cast<int>(nodes.size()) || nodes[index].get() != pressed) return;
+    }
+  }
+
+  n.held = false;
+  n.shape->brush = col_ball_brush;
+}
+
+}  // namespace tamble
