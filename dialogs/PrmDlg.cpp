@@ -67,18 +67,18 @@ constexpr ParamRow kRows[kParamCount] = {
     {"ScrBar_grav", "Label_grav", "重力", "+0.00", 0, 200, 10, 100},
 };
 
-struct ButtonSpec {
+struct ButtonPlace {
   const char* name;
   const char* caption;
   int left;
 };
 
-constexpr ButtonSpec kShakeButtons[6] = {
+constexpr ButtonPlace kShakeButtons[6] = {
     {"Button2", "止", 7},  {"Button3", "弱", 37},  {"Button4", "中", 62},
     {"Button5", "強", 87}, {"Button1", "伸", 116}, {"Button6", "縮", 141},
 };
 
-constexpr ButtonSpec kRotateButtons[6] = {
+constexpr ButtonPlace kRotateButtons[6] = {
     {"RX1Button", "X+", 7},  {"RX2Button", "X-", 32},  {"RY1Button", "Y+", 62},
     {"RY2Button", "Y-", 87}, {"RZ1Button", "Z+", 116}, {"RZ2Button", "Z-", 141},
 };
@@ -134,11 +134,11 @@ QString ValueText(const NodeBond& model, int tag) {
   }
 }
 
-QPushButton* MakeButton(QWidget* parent, const ButtonSpec& spec, int tag, int height) {
-  auto* button = new QPushButton(QString::fromUtf8(spec.caption), parent);
-  button->setObjectName(QString::fromLatin1(spec.name));
+QPushButton* MakeButton(QWidget* parent, const ButtonPlace& place, int tag, int height) {
+  auto* button = new QPushButton(QString::fromUtf8(place.caption), parent);
+  button->setObjectName(QString::fromLatin1(place.name));
   button->setProperty("Tag", tag);
-  button->setGeometry(spec.left, kButtonTop, kButtonWidth, height);
+  button->setGeometry(place.left, kButtonTop, kButtonWidth, height);
   return button;
 }
 

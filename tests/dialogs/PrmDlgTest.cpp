@@ -320,8 +320,6 @@ void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
     FakeMainWindow main;
     NodeBond& m = main.scene.model;
     m.is3D = is3D;
-    m.decay = 1.0;
-    m.max_speed = 1000;
     main.scene.Ball(1900, 1900, 400);
     main.scene.Ball(2100, 2100, 600);
     m.center_x = 2000;
