@@ -68,12 +68,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProductName->setObjectName(QStringLiteral("ProductName"));
   Label1 = MakeLabel(Panel1, QStringLiteral("タンブル"), QRect(66, 32, 108, 21), centred);
   Label1->setObjectName(QStringLiteral("Label1"));
-  for (QLabel* title : {ProductName, Label1}) {
-    title->setFont(TitleFont());
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    title->setPalette(palette);
-  }
+  // In the window's text colour, which is black on a light desktop and stays readable on a dark one.
+  for (QLabel* title : {ProductName, Label1}) title->setFont(TitleFont());
 
   Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
