@@ -2,12 +2,48 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
 
 namespace tamble {
+
+// A product version's four parts, as a Windows version resource or CMake's project() gives them.
+struct ProductVersion {
+  unsigned major = 0;
+  unsigned minor = 0;
+  unsigned build = 0;
+  unsigned revision = 0;  // not shown
+};
+
+// The text of the About box's version line: "Version %u.%u%u" of major, minor and build (no
+// separator between the last two, so 1.0.1.0 reads "Version 1.01"); empty when there is no version.
+QString VersionCaption(const std::optional<ProductVersion>& version);
+
+// The program's own product version, as the build gave it; none when the build named none.
+std::optional<ProductVersion> ProgramVersion();
 
 class TAboutBox : public QDialog {
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+
+  QFrame* Panel1;
+  QLabel* ProductName;
+  QLabel* Label1;
+  QLabel* Image1;
+  QLabel* Version;      // set once, when the box is created
+  QLabel* NoticeLabel;
+  QPushButton* OKButton;  // the default button: Enter presses it
+
+  // Ends the modal showing with the result OK.
+  void OKButtonClick();
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tamble

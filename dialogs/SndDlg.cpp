@@ -1,13 +1,182 @@
 #include "dialogs/SndDlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSlider>
+#include <string>
+
+#include "dialogs/DialogFont.h"
+#include "dialogs/MainWindowAccess.h"
+#include "model/NodeBond.h"
+#include "sound/InstrumentNames.h"
+#include "sound/MidiPort.h"
 #include "support/Help.h"
 
 namespace tamble {
 
+namespace {
+
+constexpr int kClientWidth = 214;
+constexpr int kClientHeight = 203;
+constexpr int kVolumeTickInterval = 16;
+// The check box has a help context of its own.
+constexpr int kCheckBoxHelp = kHelpParameters;
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QRect& place) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setEditable(false);  // a drop-down list: no typed text
+  list->setGeometry(place);
+  return list;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(place);
+  return label;
+}
+
+}  // namespace
+
 TSoundDlg::TSoundDlg(MainWindowAccess& main, QWidget* parent)
     : ToolWindow(main, QStringLiteral("サウンド設定"), kHelpSound, parent) {
   setObjectName(QStringLiteral("SoundDlg"));
-  setFixedSize(214, 203);
+  setFont(DialogFont());
+
+  Label1 = MakeLabel(this, QStringLiteral("MIDIデバイス(&D)"), QRect(8, 1, 120, 14));
+  MidiOutDevCombo = MakeList(this, "MidiOutDevCombo", QRect(8, 17, 196, 21));
+  Label1->setBuddy(MidiOutDevCombo);
+  // activated: the user's picks only (even of the item already chosen), never FormShow's.
+  connect(MidiOutDevCombo, &QComboBox::activated, this, [this] { MidiOutDevComboChange(); });
+
+  GroupBox1 = new QGroupBox(QStringLiteral("音色(&T)"), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(8, 49, 196, 73);
+  Label2 = MakeLabel(GroupBox1, QStringLiteral("伸びた時"), QRect(8, 22, 52, 14));
+  ComboBox2 = MakeList(GroupBox1, "ComboBox2", QRect(64, 16, 121, 21));
+  ComboBox2->setProperty("Tag", 0);
+  Label3 = MakeLabel(GroupBox1, QStringLiteral("縮んだ時"), QRect(8, 46, 52, 14));
+  ComboBox3 = MakeList(GroupBox1, "ComboBox3", QRect(64, 40, 121, 21));
+  ComboBox3->setProperty("Tag", 1);
+  for (QComboBox* list : {ComboBox2, ComboBox3}) {
+    connect(list, &QComboBox::activated, this, [this, list] { PrgChgChange(list); });
+  }
+
+  CheckBox1 = new QCheckBox(QStringLiteral("ひょろひょろ"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setGeometry(16, 137, 97, 16);
+  CheckBox1->setChecked(false);
+  // toggled: the user's clicks and FormShow's change alike, but only when the state changes.
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+
+  Label4 = MakeLabel(this, QStringLiteral("音量"), QRect(7, 174, 24, 14));
+  // Right-aligned against the slider: the number grows to the left.
+  VolumeLabel = MakeLabel(this, QStringLiteral("0"), QRect(31, 174, 24, 14));
+  VolumeLabel->setObjectName(QStringLiteral("VolumeLabel"));
+  VolumeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  TrackBar1 = new QSlider(Qt::Horizontal, this);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setGeometry(56, 160, 150, 33);
+  TrackBar1->setRange(0, 127);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setPageStep(kVolumeTickInterval);
+  TrackBar1->setTickInterval(kVolumeTickInterval);
+  TrackBar1->setTickPosition(QSlider::TicksAbove);
+  // valueChanged: moves by the user and by FormShow alike, but only when the position changes.
+  connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+
+  setFixedSize(kClientWidth, kClientHeight);
+  FormCreate();
+}
+
+void TSoundDlg::FormCreate() {
+  TMidiPort& port = main_.MidiPort();
+  // The device count is asked again before every device, as the list may change meanwhile.
+  for (unsigned d = 0; d < port.GetNumDevs(); ++d) {
+    std::string name;
+    if (port.GetDevName(d, &name) == kMidiOk) {
+      MidiOutDevCombo->addItem(QString::fromStdString(name));
+    } else {
+      MidiOutDevCombo->addItem(QStringLiteral("<none>"));
+    }
+  }
+  for (int k = 0; k < kInstrumentCount; ++k) {
+    const QString name = QString::fromLatin1(InstrumentNames[k]);
+    ComboBox2->addItem(name);
+    ComboBox3->addItem(name);
+  }
+  // Nothing is picked until the first show.
+  MidiOutDevCombo->setCurrentIndex(-1);
+  ComboBox2->setCurrentIndex(-1);
+  ComboBox3->setCurrentIndex(-1);
+}
+
+void TSoundDlg::showEvent(QShowEvent* event) {
+  // A window coming back from being minimised is not a new showing.
+  if (!event->spontaneous()) FormShow();
+  ToolWindow::showEvent(event);
+}
+
+void TSoundDlg::FormShow() {
+  const TMidiPort& port = main_.MidiPort();
+  NodeBond& model = main_.Model();
+  // An index outside a list selects nothing (-1 included).
+  auto select = [](QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+  };
+  select(MidiOutDevCombo, port.DeviceId);
+  select(ComboBox2, port.Programs[0]);
+  select(ComboBox3, port.Programs[1]);
+  // Only 1 switches pitch bend on; any other value leaves the box as it is.
+  if (model.pitch_bend == 1) CheckBox1->setChecked(true);
+  VolumeLabel->setText(QString::number(model.Volume));
+  // The slider clamps a volume outside 0..127 and, when it moves, TrackBar1Change writes it back.
+  TrackBar1->setValue(model.Volume);
+}
+
+void TSoundDlg::MidiOutDevComboChange() {
+  TMidiPort& port = main_.MidiPort();
+  const int volume = main_.Model().Volume;
+  port.Close();
+  port.DeviceId = MidiOutDevCombo->currentIndex();
+  port.Open();
+  // A device that did not open drops these quietly.
+  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
+    port.ProgramChange(channel, port.Programs[channel]);
+    port.SetVolume(channel, volume);
+  }
+}
+
+void TSoundDlg::PrgChgChange(QObject* sender) {
+  auto* list = qobject_cast<QComboBox*>(sender);
+  if (!list || list->currentIndex() < 0) return;
+  bool ok = false;
+  const int channel = list->property("Tag").toInt(&ok);
+  if (!ok) return;
+  main_.MidiPort().ProgramChange(channel, list->currentIndex());
+}
+
+void TSoundDlg::CheckBox1Click() { main_.Model().pitch_bend = CheckBox1->isChecked() ? 1 : 0; }
+
+void TSoundDlg::TrackBar1Change() {
+  const int volume = TrackBar1->value();
+  main_.Model().Volume = volume;
+  VolumeLabel->setText(QString::number(volume));
+  TMidiPort& port = main_.MidiPort();
+  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) port.SetVolume(channel, volume);
+}
+
+void TSoundDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && CheckBox1->hasFocus()) {
+    ShowHelpContext(kCheckBoxHelp);
+    return;
+  }
+  ToolWindow::keyPressEvent(event);
 }
 
 }  // namespace tamble

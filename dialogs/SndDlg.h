@@ -1,14 +1,53 @@
 // The sound window: the MIDI device, the instruments of the two string channels, pitch bend and
-// volume.
+// volume. It keeps no settings of its own: the device and instruments live in the port, pitch bend
+// and volume in the model, and every change goes there and to the device at once.
 #pragma once
 
 #include "dialogs/ToolWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QSlider;
 
 namespace tamble {
 
 class TSoundDlg : public ToolWindow {
  public:
   explicit TSoundDlg(MainWindowAccess& main, QWidget* parent = nullptr);
+
+  QLabel* Label1;
+  QComboBox* MidiOutDevCombo;  // item d stands for device d; built once, at creation
+  QGroupBox* GroupBox1;
+  QLabel* Label2;
+  QComboBox* ComboBox2;  // "Tag" 0: the program of the stretched strings (channel 0)
+  QLabel* Label3;
+  QComboBox* ComboBox3;  // "Tag" 1: the program of the compressed strings (channel 1)
+  QCheckBox* CheckBox1;  // "ひょろひょろ": pitch bend
+  QLabel* Label4;
+  QLabel* VolumeLabel;
+  QSlider* TrackBar1;    // volume 0..127
+
+  // Fills the device list from the port's devices and both instrument lists. Runs once, from the
+  // constructor.
+  void FormCreate();
+  // Loads the selections, the check box and the volume from the port and the model. Runs at every
+  // show.
+  void FormShow();
+  // The user picked a device: close the port, switch, reopen, and send every channel's program and
+  // the volume again.
+  void MidiOutDevComboChange();
+  // The user picked an instrument: program change on the channel of the sender's "Tag".
+  void PrgChgChange(QObject* sender);
+  // Pitch bend on (1) or off (0); nothing is sent now.
+  void CheckBox1Click();
+  // Volume from the slider, to the label and to all sixteen channels.
+  void TrackBar1Change();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tamble

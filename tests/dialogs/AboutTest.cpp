@@ -1,0 +1,130 @@
+// The About box: the version line, its look and how it closes; the program's icon.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <optional>
+
+#include "dialogs/About.h"
+#include "dialogs/AppIcon.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+using tamble::ProductVersion;
+using tamble::TAboutBox;
+using tamble::VersionCaption;
+
+Q_DECLARE_METATYPE(std::optional<tamble::ProductVersion>)
+
+class AboutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void versionCaption_data();
+  void versionCaption();
+  void showsTheProgramsVersion();
+  void looksAsLaidOut();
+  void enterClosesWithOk();
+  void isCentredOnTheScreen();
+  void iconHasEveryDesktopSize();
+};
+
+void AboutTest::versionCaption_data() {
+  QTest::addColumn<std::optional<ProductVersion>>("version");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("1.0.1.0") << std::optional<ProductVersion>(ProductVersion{1, 0, 1, 0})
+                           << "Version 1.01";
+  QTest::newRow("2.3.4.5") << std::optional<ProductVersion>(ProductVersion{2, 3, 4, 5})
+                           << "Version 2.34";
+  QTest::newRow("1.2.10.0") << std::optional<ProductVersion>(ProductVersion{1, 2, 10, 0})
+                            << "Version 1.210";
+  QTest::newRow("none") << std::optional<ProductVersion>() << "";
+}
+
+void AboutTest::versionCaption() {
+  QFETCH(std::optional<ProductVersion>, version);
+  QFETCH(QString, caption);
+  QCOMPARE(VersionCaption(version), caption);
+}
+
+void AboutTest::showsTheProgramsVersion() {
+  // The build names the version in project(); the box shows it once, from its creation.
+  const std::optional<ProductVersion> version = tamble::ProgramVersion();
+  QVERIFY(version.has_value());
+  TAboutBox box;
+  QCOMPARE(box.Version->text(), VersionCaption(version));
+  QVERIFY(box.Version->text().startsWith(QStringLiteral("Version ")));
+}
+
+void AboutTest::looksAsLaidOut() {
+  TAboutBox box;
+  QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+  QCOMPARE(box.size(), QSize(256, 145));
+  QCOMPARE(box.minimumSize(), box.maximumSize());
+  QCOMPARE(box.ProductName->text(), QStringLiteral("Tamble"));
+  QCOMPARE(box.Label1->text(), QStringLiteral("タンブル"));
+  QCOMPARE(box.NoticeLabel->text(), QStringLiteral("フリーソフトウェア"));
+  QCOMPARE(box.OKButton->text(), QStringLiteral("OK"));
+  QVERIFY(box.OKButton->isDefault());
+  const QFont title = box.ProductName->font();
+  QCOMPARE(title.families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
+  QVERIFY(title.families().contains(QStringLiteral("Noto Sans CJK JP")));
+  QCOMPARE(title.pixelSize(), 21);
+  QVERIFY(title.bold() && title.italic());
+  QCOMPARE(box.Label1->font(), title);
+  QVERIFY(!box.Image1->pixmap().isNull());
+  // Nothing spills out of the panel or the box, and every text fits its place.
+  QVERIFY2(tamble::testing::ClippedLabels(&box).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&box).join(", ")));
+  QVERIFY(box.rect().contains(box.childrenRect()));
+  QVERIFY(box.Panel1->rect().contains(box.Panel1->childrenRect()));
+}
+
+void AboutTest::enterClosesWithOk() {
+  TAboutBox box;
+  QTimer::singleShot(0, &box, [&box] {
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  QCOMPARE(box.exec(), int(QDialog::Accepted));
+  // Shown again, the OK button closes it the same way.
+  QTimer::singleShot(0, &box, [&box] { QTest::mouseClick(box.OKButton, Qt::LeftButton); });
+  QCOMPARE(box.exec(), int(QDialog::Accepted));
+}
+
+void AboutTest::isCentredOnTheScreen() {
+  // Centred on the screen, not on the window it was opened from, at every showing.
+  QWidget owner;
+  owner.setGeometry(0, 0, 200, 100);
+  owner.show();
+  TAboutBox box(&owner);
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  for (int showing = 0; showing < 2; ++showing) {
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The first time the frame's thickness is not known yet.
+    const int slack = showing == 0 ? 1 + box.frameGeometry().width() - box.width() : 1;
+    const QPoint shown = box.frameGeometry().center();
+    QVERIFY2((shown - centre).manhattanLength() <= 2 * slack,
+             qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+    box.hide();
+    owner.move(300, 300);
+  }
+}
+
+void AboutTest::iconHasEveryDesktopSize() {
+  const QIcon icon = tamble::TambleIcon();
+  QVERIFY(!icon.isNull());
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // Transparent corners, an opaque middle: a real drawing, not an empty file.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+  }
+}
+
+QTEST_MAIN(AboutTest)
+#include "AboutTest.moc"

@@ -1,0 +1,59 @@
+// Saves pictures of the three windows, as they are laid out and filled from a model and a port with
+// the settings' defaults, into the folder given: ParamDlg.png, SoundDlg.png, AboutBox.png.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+#include "dialogs/About.h"
+#include "dialogs/AppIcon.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dialog_screenshots FOLDER\n");
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  QApplication::setWindowIcon(tamble::TambleIcon());
+
+  tamble::testing::FakeMainWindow main;
+  main.recorder.device_names = {"FluidSynth (built-in)", "Midi Through Port-0"};
+  main.port.Open();
+  main.port.ProgramChange(0, 11);
+  main.port.ProgramChange(1, 39);
+  tamble::NodeBond& model = main.scene.model;
+  model.Volume = 90;
+  model.decay = 0.9;
+  model.max_speed = 20;
+  model.best_len = 60;
+  model.hardness = 1.0;
+  model.repel = 1.0;
+  model.ball_d = 20;
+  model.gravity = 0.0;
+  model.is3D = false;
+
+  tamble::TParamDlg param(main);
+  for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
+    b->setEnabled(model.is3D);
+  }
+  tamble::TSoundDlg sound(main);
+  tamble::TAboutBox about;
+
+  bool ok = true;
+  const std::pair<QWidget*, const char*> windows[] = {
+      {&param, "ParamDlg.png"}, {&sound, "SoundDlg.png"}, {&about, "AboutBox.png"}};
+  for (const auto& [window, file] : windows) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) ok = false;
+    QTest::qWait(100);
+    if (!window->grab().save(folder.filePath(QString::fromLatin1(file)))) ok = false;
+    window->hide();
+  }
+  return ok ? 0 : 1;
+}

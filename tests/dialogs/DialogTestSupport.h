@@ -1,0 +1,71 @@
+// The main window as the dialogs see it, for dialog tests: a real model on a fake window, a real port
+// on a recording MIDI service, and a log of the repaints asked for.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStringList>
+#include <QTest>
+#include <cstdint>
+#include <vector>
+
+#include "dialogs/MainWindowAccess.h"
+#include "model/NodeBond.h"
+#include "sound/MidiPort.h"
+#include "sound/devices/MidiRecorder.h"
+#include "support/BackgroundState.h"
+#include "tests/model/ModelTestSupport.h"
+
+namespace tamble::testing {
+
+class FakeMainWindow : public MainWindowAccess {
+ public:
+  // A large window, so that nothing the tests move reaches a wall.
+  FakeMainWindow() : scene(4000, 4000), port(recorder) { scene.model.midi_port = &port; }
+
+  NodeBond& Model() override { return scene.model; }
+  TMidiPort& MidiPort() override { return port; }
+  BackgroundState& Background() override { return background; }
+  // Logged in the same list as the model's own repaints, so that their order shows.
+  void RepaintBackground() override { scene.host.log.push_back("background"); }
+  void SetWindowColour(TColor colour) override { window_colour = colour; }
+
+  Scene scene;
+  MidiRecorder recorder;
+  TMidiPort port;
+  BackgroundState background;
+  TColor window_colour = 0;
+};
+
+using Bytes = std::vector<uint8_t>;
+
+// The labels under `root` whose text is wider than their box, by name or text: the fixed layouts
+// must hold their texts in the fonts this machine has.
+inline QStringList ClippedLabels(const QWidget* root) {
+  QStringList clipped;
+  for (const QLabel* label : root->findChildren<QLabel*>()) {
+    const QString shown = QString(label->text()).remove(QLatin1Char('&'));  // mnemonics
+    const int width = QFontMetrics(label->font()).horizontalAdvance(shown);
+    if (width > label->contentsRect().width()) {
+      clipped << QStringLiteral("%1 (%2 > %3)").arg(label->text()).arg(width).arg(label->width());
+    }
+  }
+  return clipped;
+}
+
+// Picks item `index` of a drop-down list the way a user does: opens the list, moves to the item
+// and presses Enter.
+inline void PickItem(QComboBox* list, int index) {
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+  view->setCurrentIndex(list->model()->index(index, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  QTRY_VERIFY(!view->window()->isVisible());
+}
+
+}  // namespace tamble::testing
+
+Q_DECLARE_METATYPE(tamble::testing::Bytes)

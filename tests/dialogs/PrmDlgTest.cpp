@@ -1,0 +1,557 @@
+// The parameter window on a real model: the bars' conversions, the show rules, the "▲" button, and
+// the shake, stretch and rotate buttons checked on the balls they move.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "dialogs/PrmDlg.h"
+#include "model/Random.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+using tamble::Node;
+using tamble::NodeBond;
+using tamble::TParamDlg;
+using tamble::testing::FakeMainWindow;
+
+namespace {
+
+// The seven fields the bars mirror, compared exactly.
+struct Params {
+  double decay;
+  int max_speed;
+  int best_len;
+  double hardness;
+  double repel;
+  int ball_d;
+  double gravity;
+
+  static Params Of(const NodeBond& m) {
+    return {m.decay, m.max_speed, m.best_len, m.hardness, m.repel, m.ball_d, m.gravity};
+  }
+  bool operator==(const Params& o) const {
+    return decay == o.decay && max_speed == o.max_speed && best_len == o.best_len &&
+           hardness == o.hardness && repel == o.repel && ball_d == o.ball_d &&
+           gravity == o.gravity;
+  }
+};
+
+QScrollBar* BarOf(TParamDlg& dlg, int tag) {
+  QScrollBar* bars[] = {dlg.ScrBar_decay, dlg.ScrBar_spd,  dlg.ScrBar_len, dlg.ScrBar_hard,
+                        dlg.ScrBar_repel, dlg.ScrBar_ball, dlg.ScrBar_grav};
+  return bars[tag];
+}
+
+QLabel* LabelOf(TParamDlg& dlg, int tag) {
+  QLabel* labels[] = {dlg.Label_decay, dlg.Label_spd,  dlg.Label_len, dlg.Label_hard,
+                      dlg.Label_repel, dlg.Label_ball, dlg.Label_grav};
+  return labels[tag];
+}
+
+// Field `tag` as a double, and set from one (int fields truncate).
+double FieldOf(const NodeBond& m, int tag) {
+  switch (tag) {
+    case 0: return m.decay;
+    case 1: return m.max_speed;
+    case 2: return m.best_len;
+    case 3: return m.hardness;
+    case 4: return m.repel;
+    case 5: return m.ball_d;
+    default: return m.gravity;
+  }
+}
+
+void SetField(NodeBond& m, int tag, double v) {
+  switch (tag) {
+    case 0: m.decay = v; break;
+    case 1: m.max_speed = static_cast<int>(v); break;
+    case 2: m.best_len = static_cast<int>(v); break;
+    case 3: m.hardness = v; break;
+    case 4: m.repel = v; break;
+    case 5: m.ball_d = static_cast<int>(v); break;
+    default: m.gravity = v; break;
+  }
+}
+
+QPushButton* ShakeButton(TParamDlg& dlg, int tag) {
+  QPushButton* buttons[] = {dlg.Button2, dlg.Button3, dlg.Button4,
+                            dlg.Button5, dlg.Button1, dlg.Button6};
+  return buttons[tag];
+}
+
+QPushButton* RotateButton(TParamDlg& dlg, int tag) {
+  QPushButton* buttons[] = {dlg.RX1Button, dlg.RX2Button, dlg.RY1Button,
+                            dlg.RY2Button, dlg.RZ1Button, dlg.RZ2Button};
+  return buttons[tag];
+}
+
+// What the main window does with the X and Y buttons whenever 3D mode changes.
+void EnableXY(TParamDlg& dlg, bool is3D) {
+  for (QPushButton* b : {dlg.RX1Button, dlg.RX2Button, dlg.RY1Button, dlg.RY2Button}) {
+    b->setEnabled(is3D);
+  }
+}
+
+// The main window's log shows the whole background repainted before the model drew anything.
+bool BackgroundRepaintedFirst(const FakeMainWindow& main) {
+  const auto& log = main.scene.host.log;
+  return !log.empty() && log.front() == "background" &&
+         std::find(log.begin() + 1, log.end(), "repaint") != log.end();
+}
+
+}  // namespace
+
+class PrmDlgTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showingAgainChangesNothing();
+  void everyBarPositionSurvivesAShow();
+  void showingBringsFieldsOntoTheirBars_data();
+  void showingBringsFieldsOntoTheirBars();
+  void scrollBarsClampAndSignalOnlyOnChange();
+  void decayBarEnds_data();
+  void decayBarEnds();
+  void gravityEndsAndTheZeroButton_data();
+  void gravityEndsAndTheZeroButton();
+  void labelsUseADecimalPointInAnyLocale();
+  void xAndYButtonsWorkOnlyIn3D_data();
+  void xAndYButtonsWorkOnlyIn3D();
+  void shakeButtons_data();
+  void shakeButtons();
+  void stretchButtons_data();
+  void stretchButtons();
+  void rotateButtons_data();
+  void rotateButtons();
+  void frameAndLayout();
+  void tabOrder();
+  void mouseMovesOverTheWindowStopTheHoverBrake();
+};
+
+void PrmDlgTest::showingAgainChangesNothing() {
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  m.hardness = 0.70;
+  TParamDlg dlg(main);
+  dlg.show();
+  const Params first = Params::Of(m);
+  dlg.hide();
+  dlg.show();
+  QVERIFY(Params::Of(m) == first);
+  QCOMPARE(m.hardness, 0.70);
+  QCOMPARE(dlg.ScrBar_hard->value(), 70);
+  QCOMPARE(dlg.Label_hard->text(), QStringLiteral("0.70"));
+}
+
+void PrmDlgTest::everyBarPositionSurvivesAShow() {
+  // Whatever a bar wrote, the next show reads back the same position and rewrites nothing.
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  TParamDlg dlg(main);
+  dlg.show();
+  for (int tag = 0; tag < 7; ++tag) {
+    QScrollBar* bar = BarOf(dlg, tag);
+    for (int p = bar->minimum(); p <= bar->maximum(); ++p) {
+      bar->setValue(p);
+      const Params written = Params::Of(m);
+      const QString label = LabelOf(dlg, tag)->text();
+      dlg.FormShow();
+      QVERIFY2(Params::Of(m) == written, qPrintable(QStringLiteral("tag %1 position %2").arg(tag).arg(p)));
+      QCOMPARE(bar->value(), p);
+      QCOMPARE(LabelOf(dlg, tag)->text(), label);
+    }
+  }
+  // A bar's double is the double nearest the quotient: position 70 is the literal 0.7.
+  dlg.ScrBar_hard->setValue(70);
+  QCOMPARE(m.hardness, 0.7);
+  dlg.ScrBar_decay->setValue(30);
+  QCOMPARE(m.decay, 0.7);
+}
+
+void PrmDlgTest::showingBringsFieldsOntoTheirBars_data() {
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<double>("value");
+  QTest::addColumn<double>("shown");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<int>("position");
+  QTest::newRow("decay 0.5") << 0 << 0.5 << 0.5 << "0.50" << 50;
+  QTest::newRow("decay above 1 clamps") << 0 << 1.2 << 1.0 << "0.00" << 0;
+  QTest::newRow("max_speed 80 clamps to 50") << 1 << 80.0 << 50.0 << "50" << 50;
+  QTest::newRow("max_speed 0: the bar stays at 1") << 1 << 0.0 << 0.0 << "0" << 1;
+  QTest::newRow("best_len 500 clamps") << 2 << 500.0 << 200.0 << "200" << 200;
+  QTest::newRow("hardness 0.70") << 3 << 0.70 << 0.70 << "0.70" << 70;
+  QTest::newRow("hardness off the grid") << 3 << 0.7049 << 0.70 << "0.70" << 70;
+  QTest::newRow("hardness 9 clamps") << 3 << 9.0 << 5.0 << "5.00" << 500;
+  QTest::newRow("repel off the grid: the bar stays") << 4 << 0.004 << 0.004 << "0.00" << 0;
+  QTest::newRow("ball_d 4: the bar stays at 8") << 5 << 4.0 << 4.0 << "4" << 8;
+  QTest::newRow("ball_d 150 clamps") << 5 << 150.0 << 100.0 << "100" << 100;
+  QTest::newRow("gravity 0.25") << 6 << 0.25 << 0.25 << " 0.25" << 75;
+  QTest::newRow("gravity 0: the bar stays") << 6 << 0.0 << 0.0 << " 0.00" << 100;
+  QTest::newRow("gravity -3 clamps") << 6 << -3.0 << -1.0 << "-1.00" << 200;
+}
+
+void PrmDlgTest::showingBringsFieldsOntoTheirBars() {
+  QFETCH(int, tag);
+  QFETCH(double, value);
+  QFETCH(double, shown);
+  QFETCH(QString, label);
+  QFETCH(int, position);
+  FakeMainWindow main;
+  SetField(main.scene.model, tag, value);
+  TParamDlg dlg(main);
+  dlg.show();
+  QCOMPARE(FieldOf(main.scene.model, tag), shown);
+  QCOMPARE(LabelOf(dlg, tag)->text(), label);
+  QCOMPARE(BarOf(dlg, tag)->value(), position);
+}
+
+void PrmDlgTest::scrollBarsClampAndSignalOnlyOnChange() {
+  FakeMainWindow main;
+  TParamDlg dlg(main);
+  dlg.show();
+  QScrollBar* bar = dlg.ScrBar_spd;
+  bar->setValue(20);
+  QSignalSpy moved(bar, &QScrollBar::valueChanged);
+  bar->setValue(999);
+  QCOMPARE(bar->value(), 50);
+  QCOMPARE(moved.count(), 1);
+  QCOMPARE(main.scene.model.max_speed, 50);
+  main.scene.model.max_speed = 7;  // written elsewhere; an unchanged position must not undo it
+  bar->setValue(50);
+  bar->setValue(51);
+  QCOMPARE(moved.count(), 1);
+  QCOMPARE(main.scene.model.max_speed, 7);
+  bar->setValue(-5);
+  QCOMPARE(bar->value(), 1);
+  QCOMPARE(moved.count(), 2);
+  QCOMPARE(main.scene.model.max_speed, 1);
+}
+
+void PrmDlgTest::decayBarEnds_data() {
+  QTest::addColumn<int>("action");
+  QTest::addColumn<double>("decay");
+  QTest::addColumn<QString>("label");
+  QTest::newRow("far left") << int(QAbstractSlider::SliderToMinimum) << 1.0 << "0.00";
+  QTest::newRow("far right") << int(QAbstractSlider::SliderToMaximum) << 0.0 << "1.00";
+  QTest::newRow("one page left of the right end")
+      << int(QAbstractSlider::SliderPageStepSub) << 0.1 << "0.90";
+}
+
+void PrmDlgTest::decayBarEnds() {
+  QFETCH(int, action);
+  QFETCH(double, decay);
+  QFETCH(QString, label);
+  FakeMainWindow main;
+  main.scene.model.decay = 0.0;  // the bar starts at its right end
+  TParamDlg dlg(main);
+  dlg.show();
+  dlg.ScrBar_decay->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+  QCOMPARE(main.scene.model.decay, decay);
+  QCOMPARE(dlg.Label_decay->text(), label);
+}
+
+void PrmDlgTest::gravityEndsAndTheZeroButton_data() {
+  QTest::addColumn<int>("action");  // -1: leave the bar in the middle
+  QTest::addColumn<double>("gravity");
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("label_after_zero");
+  QTest::newRow("left end") << int(QAbstractSlider::SliderToMinimum) << 1.0 << " 1.00"
+                            << " 0.00";
+  QTest::newRow("right end") << int(QAbstractSlider::SliderToMaximum) << -1.0 << "-1.00"
+                             << " 0.00";
+  QTest::newRow("middle") << -1 << 0.0 << " 0.00" << "0.00";
+}
+
+void PrmDlgTest::gravityEndsAndTheZeroButton() {
+  QFETCH(int, action);
+  QFETCH(double, gravity);
+  QFETCH(QString, label);
+  QFETCH(QString, label_after_zero);
+  FakeMainWindow main;
+  TParamDlg dlg(main);
+  dlg.show();
+  if (action >= 0) {
+    dlg.ScrBar_grav->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+  }
+  QCOMPARE(main.scene.model.gravity, gravity);
+  QCOMPARE(dlg.Label_grav->text(), label);
+
+  QTest::mouseClick(dlg.ZeroBtn, Qt::LeftButton);
+  QCOMPARE(main.scene.model.gravity, 0.0);
+  QCOMPARE(dlg.ScrBar_grav->value(), 100);
+  QCOMPARE(dlg.Label_grav->text(), label_after_zero);
+}
+
+void PrmDlgTest::labelsUseADecimalPointInAnyLocale() {
+  const QLocale saved;
+  const std::string saved_c = std::setlocale(LC_ALL, nullptr);
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // Only where the system has the locale; QLocale's default is switched either way.
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  FakeMainWindow main;
+  main.scene.model.hardness = 0.7;
+  main.scene.model.gravity = -0.5;
+  TParamDlg dlg(main);
+  dlg.show();
+  const QString hard = dlg.Label_hard->text();
+  const QString grav = dlg.Label_grav->text();
+  std::setlocale(LC_ALL, saved_c.c_str());
+  QLocale::setDefault(saved);
+  QCOMPARE(hard, QStringLiteral("0.70"));
+  QCOMPARE(grav, QStringLiteral("-0.50"));
+}
+
+void PrmDlgTest::xAndYButtonsWorkOnlyIn3D_data() {
+  QTest::addColumn<bool>("is3D");
+  QTest::newRow("2D") << false;
+  QTest::newRow("3D") << true;
+}
+
+void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
+  QFETCH(bool, is3D);
+  for (int tag = 0; tag < 6; ++tag) {
+    FakeMainWindow main;
+    NodeBond& m = main.scene.model;
+    m.is3D = is3D;
+    main.scene.Ball(1900, 1900, 400);
+    main.scene.Ball(2100, 2100, 600);
+    m.center_x = 2000;
+    m.center_y = 2000;
+    m.center_z = 500;
+    TParamDlg dlg(main);
+    EnableXY(dlg, is3D);
+    dlg.show();
+    QPushButton* button = RotateButton(dlg, tag);
+    const bool z_button = tag >= 4;
+    QCOMPARE(button->isEnabled(), is3D || z_button);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    const Node& n = *m.nodes[0];
+    const bool moved = n.vx != 0 || n.vy != 0 || n.vz != 0;
+    QVERIFY2(moved == (is3D || z_button), qPrintable(button->text()));
+    QCOMPARE(BackgroundRepaintedFirst(main), is3D || z_button);
+  }
+}
+
+void PrmDlgTest::shakeButtons_data() {
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("amplitude");
+  QTest::newRow("stop") << 0 << "止" << 0;
+  QTest::newRow("weak") << 1 << "弱" << 10;
+  QTest::newRow("middle") << 2 << "中" << 50;
+  QTest::newRow("strong") << 3 << "強" << 400;
+}
+
+void PrmDlgTest::shakeButtons() {
+  QFETCH(int, tag);
+  QFETCH(QString, caption);
+  QFETCH(int, amplitude);
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  for (int i = 0; i < 3; ++i) {
+    Node& n = main.scene.Ball(1500 + 400 * i, 2000);
+    n.vx = 1;
+    n.vy = -2;
+    n.vz = 3;
+  }
+  TParamDlg dlg(main);
+  dlg.show();
+  QPushButton* button = ShakeButton(dlg, tag);
+  QCOMPARE(button->text(), caption);
+  QCOMPARE(button->property("Tag").toInt(), tag);
+
+  // The draws the shake will take, in its order: vx, vy, vz of each ball in turn.
+  tamble::RandomSource draws = tamble::SharedRandom();
+  QTest::mouseClick(button, Qt::LeftButton);
+
+  QVERIFY(BackgroundRepaintedFirst(main));
+  for (int i = 0; i < 3; ++i) {
+    const Node& n = *m.nodes[static_cast<size_t>(i)];
+    if (amplitude == 0) {
+      QCOMPARE(n.vx, 0.0);
+      QCOMPARE(n.vy, 0.0);
+      QCOMPARE(n.vz, 0.0);
+      QCOMPARE(n.x, 1500.0 + 400 * i);
+      QCOMPARE(n.y, 2000.0);
+      continue;
+    }
+    const double start[3] = {1, -2, 3};
+    const double got[3] = {n.vx, n.vy, n.vz};
+    for (int axis = 0; axis < 3; ++axis) {
+      const double push = (0.5 - (draws.Next() % 100) * 0.01) * amplitude;
+      QVERIFY2(std::abs(got[axis] - (start[axis] + push)) < 1e-9,
+               qPrintable(QStringLiteral("ball %1 axis %2").arg(i).arg(axis)));
+    }
+    // Each ball took one free step by its new velocity.
+    QVERIFY(std::abs(n.x - (1500 + 400 * i + n.vx)) < 1e-9);
+    QVERIFY(std::abs(n.y - (2000 + n.vy)) < 1e-9);
+  }
+}
+
+void PrmDlgTest::stretchButtons_data() {
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("longer");
+  QTest::newRow("stretch") << 4 << "伸" << true;
+  QTest::newRow("shrink") << 5 << "縮" << false;
+}
+
+void PrmDlgTest::stretchButtons() {
+  QFETCH(int, tag);
+  QFETCH(QString, caption);
+  QFETCH(bool, longer);
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  m.best_len = 60;
+  m.max_speed = 20;
+  m.decay = 0.5;
+  tamble::testing::TwoBallsOneString(main.scene, 60, 2000, 2000);
+  TParamDlg dlg(main);
+  dlg.show();
+  const Params before = Params::Of(m);
+  QPushButton* button = ShakeButton(dlg, tag);
+  QCOMPARE(button->text(), caption);
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(BackgroundRepaintedFirst(main));
+  const double distance = std::hypot(m.nodes[1]->x - m.nodes[0]->x, m.nodes[1]->y - m.nodes[0]->y);
+  if (longer) {
+    QVERIFY2(distance > 120, qPrintable(QString::number(distance)));
+  } else {
+    QVERIFY2(distance < 40, qPrintable(QString::number(distance)));
+  }
+  QVERIFY(Params::Of(m) == before);
+}
+
+void PrmDlgTest::rotateButtons_data() {
+  // Ball 0 sits 100 pixels off the centre along the first turning axis, ball 1 opposite it; with
+  // no strings, no damping and no speed limit, ball 0's velocity after the press is the whole kick
+  // towards its position turned by 45 degrees: (-30, +70) or (-30, -70) on the two axes.
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<bool>("is3D");
+  QTest::addColumn<QVector<double>>("offset");
+  QTest::addColumn<QVector<double>>("velocity");
+  QTest::newRow("X+") << 0 << "X+" << true << QVector<double>{0, 100, 0}
+                      << QVector<double>{0, -30, 70};
+  QTest::newRow("X-") << 1 << "X-" << true << QVector<double>{0, 100, 0}
+                      << QVector<double>{0, -30, -70};
+  QTest::newRow("Y+") << 2 << "Y+" << true << QVector<double>{100, 0, 0}
+                      << QVector<double>{-30, 0, 70};
+  QTest::newRow("Y-") << 3 << "Y-" << true << QVector<double>{100, 0, 0}
+                      << QVector<double>{-30, 0, -70};
+  QTest::newRow("Z+ in 2D") << 4 << "Z+" << false << QVector<double>{100, 0, 0}
+                            << QVector<double>{-30, 70, 0};
+  QTest::newRow("Z- in 2D") << 5 << "Z-" << false << QVector<double>{100, 0, 0}
+                            << QVector<double>{-30, -70, 0};
+  QTest::newRow("Z+ in 3D") << 4 << "Z+" << true << QVector<double>{100, 0, 0}
+                            << QVector<double>{-30, 70, 0};
+}
+
+void PrmDlgTest::rotateButtons() {
+  QFETCH(int, tag);
+  QFETCH(QString, caption);
+  QFETCH(bool, is3D);
+  QFETCH(QVector<double>, offset);
+  QFETCH(QVector<double>, velocity);
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  m.is3D = is3D;
+  m.decay = 1.0;
+  m.center_x = 2000;
+  m.center_y = 2000;
+  m.center_z = 500;
+  main.scene.Ball(2000 + offset[0], 2000 + offset[1], 500 + offset[2]);
+  main.scene.Ball(2000 - offset[0], 2000 - offset[1], 500 - offset[2]);
+  TParamDlg dlg(main);
+  EnableXY(dlg, is3D);
+  dlg.show();
+  m.max_speed = 1000;  // beyond the bar, so set after the show, which would bring it to 50
+  QPushButton* button = RotateButton(dlg, tag);
+  QCOMPARE(button->text(), caption);
+  QCOMPARE(button->property("Tag").toInt(), tag);
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  QVERIFY(BackgroundRepaintedFirst(main));
+  const Node& n = *m.nodes[0];
+  QCOMPARE(n.vx, velocity[0]);
+  QCOMPARE(n.vy, velocity[1]);
+  QCOMPARE(n.vz, velocity[2]);
+}
+
+void PrmDlgTest::frameAndLayout() {
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  // The widest texts the value labels show.
+  m.max_speed = 50;
+  m.best_len = 200;
+  m.hardness = 5.0;
+  m.repel = 2.0;
+  m.ball_d = 100;
+  m.gravity = -1.0;
+  TParamDlg dlg(main);
+  QCOMPARE(dlg.windowTitle(), QStringLiteral("パラメータ"));
+  QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
+  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  QCOMPARE(dlg.HelpContext(), 4);
+  // Sizeable in height only.
+  QCOMPARE(dlg.minimumWidth(), dlg.maximumWidth());
+  QVERIFY(dlg.minimumHeight() < dlg.height() && dlg.height() < dlg.maximumHeight());
+  dlg.show();
+
+  // "▲" is centred under the gravity bar's middle, below the bar.
+  const QRect bar = dlg.ScrBar_grav->geometry();
+  const QRect zero = dlg.ZeroBtn->geometry();
+  QCOMPARE(dlg.ZeroBtn->text(), QStringLiteral("▲"));
+  QVERIFY(std::abs(zero.center().x() - bar.center().x()) <= 1);
+  QVERIFY(zero.top() > bar.bottom());
+  // Every control fits the laid-out client area, the button rows their group boxes, and every
+  // text its place.
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QVERIFY(dlg.RotateGroupBox->geometry().top() > dlg.ShakeGroupBox->geometry().bottom());
+  for (QGroupBox* box : {dlg.ShakeGroupBox, dlg.RotateGroupBox}) {
+    QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+}
+
+void PrmDlgTest::tabOrder() {
+  FakeMainWindow main;
+  TParamDlg dlg(main);
+  const QList<QWidget*> expected = {
+      dlg.ScrBar_decay, dlg.ScrBar_spd, dlg.ScrBar_len, dlg.ScrBar_hard, dlg.ScrBar_repel,
+      dlg.ScrBar_ball,  dlg.ScrBar_grav, dlg.ZeroBtn,   dlg.Button2,     dlg.Button3,
+      dlg.Button4,      dlg.Button5,    dlg.Button1,    dlg.Button6,     dlg.RX1Button,
+      dlg.RX2Button,    dlg.RY1Button,  dlg.RY2Button,  dlg.RZ1Button,   dlg.RZ2Button};
+  QList<QWidget*> chain;
+  QWidget* w = expected.front();
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) chain << w;
+    w = w->nextInFocusChain();
+  } while (w != expected.front());
+  QCOMPARE(chain, expected);
+}
+
+void PrmDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+  FakeMainWindow main;
+  TParamDlg dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  const QPoint bare(8, 180);
+  QVERIFY(dlg.childAt(bare) == nullptr);
+  main.scene.model.hover = true;
+  QTest::mouseMove(&dlg, bare);
+  QTRY_VERIFY(!main.scene.model.hover);
+}
+
+QTEST_MAIN(PrmDlgTest)
+#include "PrmDlgTest.moc"

@@ -1,0 +1,348 @@
+// The sound window on a recording MIDI service: what it lists, selects and sends.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+#include <memory>
+
+#include "dialogs/SndDlg.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+using tamble::MidiRecorder;
+using tamble::TSoundDlg;
+using tamble::testing::Bytes;
+using tamble::testing::FakeMainWindow;
+using tamble::testing::PickItem;
+
+namespace {
+
+// The state the main window leaves at start-up with the settings' defaults: device 0 open, the
+// stretched strings on Vibraphone (11), the compressed ones on Syn. Bass2 (39), volume 90.
+void StartUp(FakeMainWindow& main) {
+  main.port.DeviceId = 0;
+  main.port.Open();
+  int programs[16] = {11, 39};
+  for (int ch = 0; ch < 16; ++ch) main.port.ProgramChange(ch, programs[ch]);
+  main.scene.model.Volume = 90;
+  main.recorder.events.clear();
+}
+
+Bytes VolumeMessage(int channel, int volume) {
+  return {static_cast<uint8_t>(0xB0 + channel), 7, static_cast<uint8_t>(volume)};
+}
+
+std::vector<Bytes> VolumeOnAllChannels(int volume) {
+  std::vector<Bytes> messages;
+  for (int ch = 0; ch < 16; ++ch) messages.push_back(VolumeMessage(ch, volume));
+  return messages;
+}
+
+}  // namespace
+
+class SndDlgTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheDefaultsAndSendsOnlyTheVolume();
+  void pickingAnInstrumentSendsItsProgram_data();
+  void pickingAnInstrumentSendsItsProgram();
+  void pickingTheCurrentDeviceReopensItAndSendsEveryChannel();
+  void pickingADeviceThatDoesNotOpenStaysSilent();
+  void listsEveryDeviceByName_data();
+  void listsEveryDeviceByName();
+  void selectsTheDeviceInUse_data();
+  void selectsTheDeviceInUse();
+  void movingTheSliderSetsTheVolumeEverywhere();
+  void showingAgainResendsNothingWhenTheVolumeIsUnchanged();
+  void looksAsLaidOut();
+  void theCheckBoxFollowsPitchBend_data();
+  void theCheckBoxFollowsPitchBend();
+  void uncheckingSendsNothing();
+  void mouseMovesOverTheWindowStopTheHoverBrake();
+};
+
+void SndDlgTest::showsTheDefaultsAndSendsOnlyTheVolume() {
+  FakeMainWindow main;
+  StartUp(main);
+  TSoundDlg dlg(main);
+  QCOMPARE(dlg.windowTitle(), QStringLiteral("サウンド設定"));
+  QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("0"));  // until first shown
+  QVERIFY(main.recorder.events.empty());                   // creating sends nothing
+
+  dlg.show();
+  QCOMPARE(dlg.MidiOutDevCombo->currentText(), QStringLiteral("Recorder"));
+  QCOMPARE(dlg.ComboBox2->currentText(), QStringLiteral("Vibraphone"));
+  QCOMPARE(dlg.ComboBox3->currentText(), QStringLiteral("Syn. Bass2"));
+  QCOMPARE(dlg.ComboBox2->count(), 128);
+  QCOMPARE(dlg.ComboBox3->itemText(127), QStringLiteral("Gunshot"));
+  QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("90"));
+  QCOMPARE(dlg.TrackBar1->value(), 90);
+  QVERIFY(!dlg.CheckBox1->isChecked());
+  // Selecting the lists from code sends no program; the slider moving from 0 to 90 sends the
+  // volume, which the port already had.
+  QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(90));
+  QCOMPARE(main.scene.model.Volume, 90);
+  QCOMPARE(main.port.Programs[0], 11);
+  QCOMPARE(main.port.Programs[1], 39);
+}
+
+void SndDlgTest::pickingAnInstrumentSendsItsProgram_data() {
+  QTest::addColumn<int>("tag");
+  QTest::addColumn<int>("program");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<Bytes>("message");
+  // "Vibraphone" is already chosen: picking it again sends it again.
+  QTest::newRow("upper Vibraphone") << 0 << 11 << "Vibraphone" << Bytes{0xC0, 0x0B};
+  QTest::newRow("lower Grand Pf") << 1 << 0 << "Grand Pf" << Bytes{0xC1, 0x00};
+  QTest::newRow("upper Gunshot") << 0 << 127 << "Gunshot" << Bytes{0xC0, 0x7F};
+  QTest::newRow("lower Shakuhach") << 1 << 77 << "Shakuhach" << Bytes{0xC1, 0x4D};
+}
+
+void SndDlgTest::pickingAnInstrumentSendsItsProgram() {
+  QFETCH(int, tag);
+  QFETCH(int, program);
+  QFETCH(QString, name);
+  QFETCH(Bytes, message);
+  FakeMainWindow main;
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();
+
+  QComboBox* list = tag == 0 ? dlg.ComboBox2 : dlg.ComboBox3;
+  QCOMPARE(list->property("Tag").toInt(), tag);
+  PickItem(list, program);
+  QCOMPARE(list->currentText(), name);
+  QCOMPARE(main.recorder.Messages(), std::vector<Bytes>{message});
+  QCOMPARE(main.port.Programs[tag], program);
+}
+
+void SndDlgTest::pickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
+  FakeMainWindow main;
+  main.recorder.device_names = {"First", "Second"};
+  StartUp(main);
+  main.port.ProgramChange(5, 100);
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();
+
+  PickItem(dlg.MidiOutDevCombo, 0);
+
+  using Event = MidiRecorder::Event;
+  const std::vector<Event>& events = main.recorder.events;
+  // 16 all-notes-off, the close, the open, then program and volume on each channel.
+  QCOMPARE(events.size(), size_t(16 + 1 + 1 + 32));
+  for (int ch = 0; ch < 16; ++ch) {
+    QCOMPARE(events[ch].kind, Event::kMessage);
+    QCOMPARE(events[ch].packed, uint32_t(0xB0 + ch) | 123u << 8);
+  }
+  QCOMPARE(events[16].kind, Event::kClose);
+  QCOMPARE(events[17].kind, Event::kOpen);
+  QCOMPARE(events[17].device, 0);
+  for (int ch = 0; ch < 16; ++ch) {
+    const uint32_t program = ch == 0 ? 11 : ch == 1 ? 39 : ch == 5 ? 100 : 0;
+    QCOMPARE(events[18 + 2 * ch].packed, uint32_t(0xC0 + ch) | program << 8);
+    QCOMPARE(events[19 + 2 * ch].packed, uint32_t(0xB0 + ch) | 7u << 8 | 90u << 16);
+  }
+  QCOMPARE(main.recorder.OpenCount(), 1);
+
+  // Picking the other device moves the port there.
+  main.recorder.events.clear();
+  PickItem(dlg.MidiOutDevCombo, 1);
+  QCOMPARE(main.port.DeviceId, 1);
+  QVERIFY(main.port.IsOpen());
+  QCOMPARE(main.recorder.events[17].device, 1);
+  QCOMPARE(main.recorder.OpenCount(), 1);
+}
+
+void SndDlgTest::pickingADeviceThatDoesNotOpenStaysSilent() {
+  FakeMainWindow main;
+  main.recorder.device_names = {"Free", "Busy"};
+  main.recorder.refuse_open = {1};
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();
+
+  PickItem(dlg.MidiOutDevCombo, 1);
+  QCOMPARE(main.port.DeviceId, 1);
+  QVERIFY(!main.port.IsOpen());
+  // Only the old device's all-notes-off and its close; the 32 messages are dropped.
+  QCOMPARE(main.recorder.Messages().size(), size_t(16));
+  QCOMPARE(main.recorder.events.back().kind, MidiRecorder::Event::kClose);
+  // The instruments still change, and are remembered for the settings and the next device.
+  PickItem(dlg.ComboBox2, 24);
+  QCOMPARE(main.port.Programs[0], 24);
+  QCOMPARE(main.recorder.Messages().size(), size_t(16));
+}
+
+void SndDlgTest::listsEveryDeviceByName_data() {
+  QTest::addColumn<QStringList>("devices");
+  QTest::addColumn<QList<int>>("unnamed");
+  QTest::addColumn<QStringList>("items");
+  QTest::newRow("none") << QStringList{} << QList<int>{} << QStringList{};
+  QTest::newRow("one") << QStringList{"Synth"} << QList<int>{} << QStringList{"Synth"};
+  QTest::newRow("a name that cannot be read keeps its place")
+      << QStringList{"A", "B", "C"} << QList<int>{1} << QStringList{"A", "<none>", "C"};
+  QTest::newRow("non-ASCII name") << QStringList{"シンセ 1"} << QList<int>{}
+                                  << QStringList{"シンセ 1"};
+}
+
+void SndDlgTest::listsEveryDeviceByName() {
+  QFETCH(QStringList, devices);
+  QFETCH(QList<int>, unnamed);
+  QFETCH(QStringList, items);
+  FakeMainWindow main;
+  main.recorder.device_names.clear();
+  for (const QString& name : devices) main.recorder.device_names.push_back(name.toStdString());
+  for (int index : unnamed) main.recorder.unnamed.insert(static_cast<unsigned>(index));
+  StartUp(main);
+  TSoundDlg dlg(main);
+  QStringList listed;
+  for (int i = 0; i < dlg.MidiOutDevCombo->count(); ++i) {
+    listed << dlg.MidiOutDevCombo->itemText(i);
+  }
+  QCOMPARE(listed, items);
+  // The instrument lists work without any device.
+  dlg.show();
+  PickItem(dlg.ComboBox3, 3);
+  QCOMPARE(main.port.Programs[1], 3);
+}
+
+void SndDlgTest::selectsTheDeviceInUse_data() {
+  QTest::addColumn<int>("device_id");
+  QTest::addColumn<int>("selected");
+  QTest::newRow("first") << 0 << 0;
+  QTest::newRow("last") << 2 << 2;
+  QTest::newRow("the system's default") << -1 << -1;
+  QTest::newRow("gone since the settings were written") << 3 << -1;
+}
+
+void SndDlgTest::selectsTheDeviceInUse() {
+  QFETCH(int, device_id);
+  QFETCH(int, selected);
+  FakeMainWindow main;
+  main.recorder.device_names = {"A", "B", "C"};
+  StartUp(main);
+  main.port.DeviceId = device_id;
+  TSoundDlg dlg(main);
+  dlg.show();
+  QCOMPARE(dlg.MidiOutDevCombo->currentIndex(), selected);
+  QCOMPARE(main.port.DeviceId, device_id);
+}
+
+void SndDlgTest::movingTheSliderSetsTheVolumeEverywhere() {
+  FakeMainWindow main;
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();
+
+  QTest::keyClick(dlg.TrackBar1, Qt::Key_End);  // the user moves it to 127
+  QCOMPARE(main.scene.model.Volume, 127);
+  QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(127));
+
+  main.recorder.events.clear();
+  dlg.TrackBar1->setValue(100);
+  QCOMPARE(main.scene.model.Volume, 100);
+  QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("100"));
+  QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(100));
+}
+
+void SndDlgTest::looksAsLaidOut() {
+  FakeMainWindow main;
+  main.recorder.device_names = {"A MIDI device with a name far too long for its list"};
+  StartUp(main);
+  main.scene.model.Volume = 127;  // the widest volume
+  TSoundDlg dlg(main);
+  QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
+  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  QCOMPARE(dlg.HelpContext(), 3);
+  QCOMPARE(dlg.size(), QSize(214, 203));
+  QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+  dlg.show();
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QCOMPARE(dlg.TrackBar1->tickInterval(), 16);
+  QCOMPARE(dlg.TrackBar1->tickPosition(), QSlider::TicksAbove);
+  QCOMPARE(dlg.TrackBar1->maximum(), 127);
+  QVERIFY(!dlg.MidiOutDevCombo->isEditable());
+}
+
+void SndDlgTest::showingAgainResendsNothingWhenTheVolumeIsUnchanged() {
+  FakeMainWindow main;
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  dlg.hide();
+  main.recorder.events.clear();
+  dlg.show();
+  QVERIFY(main.recorder.events.empty());
+
+  // A volume beyond the slider's range is clamped and written back when the slider moves.
+  dlg.hide();
+  main.scene.model.Volume = 200;
+  dlg.show();
+  QCOMPARE(dlg.TrackBar1->value(), 127);
+  QCOMPARE(main.scene.model.Volume, 127);
+  QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("127"));
+  QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(127));
+}
+
+void SndDlgTest::theCheckBoxFollowsPitchBend_data() {
+  QTest::addColumn<int>("pitch_bend");
+  QTest::addColumn<bool>("checked");
+  QTest::newRow("on") << 1 << true;
+  QTest::newRow("off") << 0 << false;
+  QTest::newRow("2 from the settings") << 2 << false;
+  QTest::newRow("-1 from the settings") << -1 << false;
+}
+
+void SndDlgTest::theCheckBoxFollowsPitchBend() {
+  QFETCH(int, pitch_bend);
+  QFETCH(bool, checked);
+  FakeMainWindow main;
+  StartUp(main);
+  main.scene.model.pitch_bend = pitch_bend;
+  TSoundDlg dlg(main);
+  dlg.show();
+  QCOMPARE(dlg.CheckBox1->isChecked(), checked);
+  // Showing leaves the setting as it was; a value other than 1 plays no bend.
+  QCOMPARE(main.scene.model.pitch_bend, pitch_bend);
+}
+
+void SndDlgTest::uncheckingSendsNothing() {
+  FakeMainWindow main;
+  StartUp(main);
+  main.scene.model.pitch_bend = 1;
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();
+
+  QTest::mouseClick(dlg.CheckBox1, Qt::LeftButton);
+  QVERIFY(!dlg.CheckBox1->isChecked());
+  QCOMPARE(main.scene.model.pitch_bend, 0);
+  QVERIFY(main.recorder.events.empty());
+
+  QTest::mouseClick(dlg.CheckBox1, Qt::LeftButton);
+  QCOMPARE(main.scene.model.pitch_bend, 1);
+  QVERIFY(main.recorder.events.empty());
+}
+
+void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+  FakeMainWindow main;
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  const QPoint bare(200, 140);
+  QVERIFY(dlg.childAt(bare) == nullptr);
+  main.scene.model.hover = true;
+  QTest::mouseMove(&dlg, bare);
+  QTRY_VERIFY(!main.scene.model.hover);
+}
+
+QTEST_MAIN(SndDlgTest)
+#include "SndDlgTest.moc"
