@@ -1,0 +1,67 @@
+// Any bytes as a model file: reading never crashes, and what is read survives a save and a second
+// read unchanged (the same balls at the same integer places, the same live strings in order).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/NodeBond.h"
+#include "model/TextFile.h"
+
+namespace {
+
+struct Snapshot {
+  std::vector<int> balls;    // x, y, z of each live ball, in list order
+  std::vector<int> strings;  // node1, node2 of each live string, in list order (after compaction)
+  bool operator==(const Snapshot& o) const { return balls == o.balls && strings == o.strings; }
+};
+
+Snapshot Take(const tamble::NodeBond& m) {
+  Snapshot s;
+  for (const auto& n : m.nodes) {
+    if (!n->alive) continue;
+    s.balls.push_back(static_cast<int>(n->x));
+    s.balls.push_back(static_cast<int>(n->y));
+    s.balls.push_back(static_cast<int>(n->z));
+  }
+  for (const auto& b : m.bonds) {
+    if (!b->alive) continue;
+    s.strings.push_back(b->node1);
+    s.strings.push_back(b->node2);
+  }
+  return s;
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/tamble-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) abort();
+    return std::string(made);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input = Folder() + "/input.DAT";
+  const std::string saved = Folder() + "/saved.DAT";
+  tamble::WriteFileAtomically(input, std::string(reinterpret_cast<const char*>(data), size));
+
+  tamble::NodeBond first(nullptr);
+  first.LoadFile(input);
+  first.SaveFile(saved);  // compacts: the snapshot is taken after it
+  const Snapshot written = Take(first);
+
+  tamble::NodeBond second(nullptr);
+  second.LoadFile(saved);
+  if (!(Take(second) == written)) {
+    fprintf(stderr, "a saved model read back differently\n");
+    abort();
+  }
+  return 0;
+}

@@ -1,0 +1,126 @@
+// The simulation under any parameters (NaN, infinities, zero, negative and huge values included),
+// any model and any sequence of edits, drags, shakes, stretches, rotations and steps: no crash, no
+// undefined behaviour, no hang.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "model/NodeBond.h"
+#include "sound/MidiPort.h"
+#include "sound/devices/MidiRecorder.h"
+
+namespace {
+
+class FuzzHost : public tamble::ModelHost, public tamble::StringCanvas, public tamble::SceneSurface {
+ public:
+  int width = 640;
+  int height = 480;
+  int ClientWidth() const override { return width; }
+  int ClientHeight() const override { return height; }
+  tamble::StringCanvas& Canvas() override { return *this; }
+  void ClientToScreen(int x, int y, int* sx, int* sy) const override {
+    *sx = x;
+    *sy = y;
+  }
+  void PopupMenuAt(int, int) override {}
+  void SetPenColor(tamble::TColor) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Repaint() override {}
+};
+
+double PickReal(FuzzedDataProvider& in) {
+  static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    0.0, -0.0, -1.0, 1e308, -1e308, 1e-310, 0.5, 1.0, 2.0};
+  if (in.ConsumeBool()) return kSpecial[in.ConsumeIntegralInRange<size_t>(0, 11)];
+  return in.ConsumeFloatingPoint<double>();
+}
+
+int PickInt(FuzzedDataProvider& in) {
+  static const int kSpecial[] = {0, 1, -1, 12, 60, 400, INT32_MAX, INT32_MIN, 100000};
+  if (in.ConsumeBool()) return kSpecial[in.ConsumeIntegralInRange<size_t>(0, 8)];
+  return in.ConsumeIntegral<int>();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  FuzzHost host;
+  host.width = in.ConsumeIntegralInRange(0, 4000);
+  host.height = in.ConsumeIntegralInRange(0, 3000);
+  tamble::MidiRecorder recorder;
+  tamble::TMidiPort port(recorder);
+  port.Open();
+  tamble::NodeBond m(&host);
+  m.midi_port = in.ConsumeBool() ? &port : nullptr;
+  m.back_shape = &host;
+  m.decay = PickReal(in);
+  m.hardness = PickReal(in);
+  m.repel = PickReal(in);
+  m.gravity = PickReal(in);
+  m.max_speed = PickInt(in);
+  m.best_len = PickInt(in);
+  m.ball_d = PickInt(in);
+  m.pitch_bend = in.ConsumeIntegralInRange(-1, 2);
+  m.is3D = in.ConsumeBool();
+  m.allow_join = in.ConsumeBool();
+  m.allow_cut = in.ConsumeBool();
+
+  const int balls = in.ConsumeIntegralInRange(0, 40);
+  for (int i = 0; i < balls; ++i) {
+    m.AddNode(in.ConsumeIntegralInRange(-100, 5000), in.ConsumeIntegralInRange(-100, 5000),
+              in.ConsumeIntegralInRange(-100, 1100));
+  }
+  const int strings = in.ConsumeIntegralInRange(0, 80);
+  for (int i = 0; i < strings; ++i) {
+    m.JoinNodes(in.ConsumeIntegralInRange(-1, balls), in.ConsumeIntegralInRange(-1, balls));
+  }
+
+  // Memory and time stay bounded: at most 64 actions, of which at most 4 stretches (26 steps each).
+  int stretches = 0;
+  for (int action = 0; action < 64 && in.remaining_bytes() > 0; ++action) {
+    const int index = in.ConsumeIntegralInRange(-1, static_cast<int>(m.nodes.size()));
+    const int x = in.ConsumeIntegralInRange(-200, 5000);
+    const int y = in.ConsumeIntegralInRange(-200, 5000);
+    switch (in.ConsumeIntegralInRange(0, 16)) {
+      case 0: m.Step(true); break;
+      case 1: m.Step(false); break;
+      case 2: m.AddNode(x, y, in.ConsumeIntegralInRange(-100, 1100)); break;
+      case 3: m.JoinNodes(index, in.ConsumeIntegralInRange(-1, static_cast<int>(m.nodes.size()))); break;
+      case 4: m.HitBond(x, y); break;
+      case 5: m.DelBond(); break;
+      case 6:
+        if (index >= 0 && index < static_cast<int>(m.nodes.size())) m.nodes[index]->marked = true;
+        m.DelNode();
+        break;
+      case 7:
+        m.NodeMouseDown(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
+                        in.ConsumeBool(), x, y);
+        break;
+      case 8: m.NodeMouseMove(index, in.ConsumeBool(), x, y); break;
+      case 9:
+        m.NodeMouseUp(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
+                      in.ConsumeBool(), x, y);
+        break;
+      case 10: m.Shake(PickInt(in)); break;
+      case 11:
+        if (stretches++ < 4) m.Stretch(PickReal(in));
+        break;
+      case 12: m.RotateX(PickReal(in)); break;
+      case 13: m.RotateY(PickReal(in)); break;
+      case 14: m.RotateZ(PickReal(in)); break;
+      case 15:
+        m.hover = in.ConsumeBool();
+        m.mouse_x = x;
+        m.mouse_y = y;
+        break;
+      case 16: m.is3D = !m.is3D; break;
+    }
+  }
+  return 0;
+}
