@@ -19,10 +19,11 @@ uint32_t Msg(int status, int data1, int data2 = 0) {
   return static_cast<uint32_t>(status | data1 << 8 | data2 << 16);
 }
 
-// The system's General MIDI SoundFont, the one the program plays with.
+// The General MIDI SoundFont the program plays with: the user's (TAMBLE_SOUNDFONT) or the
+// system's.
 std::string SystemSoundFont() {
-  SystemMidiOptions options;
-  options.system_soundfonts = SystemSoundFonts();
+  SystemMidiOptions options = SystemMidiOptions::FromEnvironment();
+  options.executable_folder.clear();
   return FindSoundFont(options);
 }
 
@@ -65,7 +66,7 @@ double Difference(const std::vector<float>& a, const std::vector<float>& b) {
 
 #define LOAD_SYNTH(s) \
   Synth s;            \
-  ASSERT_TRUE(s.loaded()) << "no General MIDI SoundFont loads (Debian: timgm6mb-soundfont)"
+  ASSERT_TRUE(s.loaded()) << "no General MIDI SoundFont loads (Debian: timgm6mb-soundfont; or set TAMBLE_SOUNDFONT)"
 
 TEST(BuiltInSynth, ANoteSoundsAndFallsSilentAfterItsNoteOffAndRelease) {
   LOAD_SYNTH(synth);
