@@ -16,8 +16,8 @@ namespace tamble {
 inline constexpr const char* kBuiltInSynthName = "内蔵シンセサイザー (FluidSynth)";
 
 // Output latency. FluidSynth renders periods of kSynthPeriodSize frames and queues at most
-// kSynthPeriods of them (ALSA), 1024 frames = 21.3 ms at 48 kHz; PulseAudio and SDL are asked for
-// one period. A note therefore sounds within about 21 ms of its message.
+// kSynthPeriods of them with ALSA: 1024 frames = 21.3 ms at 48 kHz. PulseAudio is asked for a
+// target of one period (the server may raise it). A note sounds within about 21 ms of its message.
 constexpr int kSynthSampleRate = 48000;  // Hz, the usual rate of desktop sound servers
 constexpr int kSynthPeriodSize = 256;    // frames
 constexpr int kSynthPeriods = 4;

@@ -1,4 +1,5 @@
-// One row of the system MIDI service's device list, as each device kind hands it over.
+// What the system MIDI service and its device kinds share: one row of the device list as a kind
+// hands it over, what the kinds know while the list is built, and the bytes a device may send.
 #pragma once
 
 #include <cstdint>
