@@ -157,6 +157,8 @@ class NodeBond {
  private:
   int ClientWidth() const { return form ? form->ClientWidth() : 0; }
   int ClientHeight() const { return form ? form->ClientHeight() : 0; }
+  // Moves a ball back inside the client area by its shape's size, leaving its velocity alone.
+  void KeepInWindow(Node& n) const;
   // Brings a ball's shape to the top of the stacking order.
   void BringToFront(BallShape& shape) { shape.stack_order = ++stack_counter_; }
 

@@ -133,4 +133,20 @@ void NodeBond::DelNode() {
   }
 }
 
+void NodeBond::KeepInWindow(Node& n) const {
+  // In doubles: a runaway ball or shape size must not overflow an int.
+  const double client_width = ClientWidth();
+  const double client_height = ClientHeight();
+  if (n.x + n.shape->width > client_width) {
+    n.x = client_width - n.shape->width;
+  } else if (n.x < 0) {
+    n.x = 0;
+  }
+  if (n.y + n.shape->height > client_height) {
+    n.y = client_height - n.shape->height;
+  } else if (n.y < 0) {
+    n.y = 0;
+  }
+}
+
 }  // namespace tamble

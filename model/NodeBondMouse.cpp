@@ -33,21 +33,10 @@ void NodeBond::NodeMouseMove(int index, bool ctrl, int x, int y) {
   if (!n.held) return;
 
   // Follow the cursor, keeping the ball inside the window; its velocity is left as it is.
-  n.x += x - grab_x;
-  n.y += y - grab_y;
+  n.x += static_cast<double>(x) - grab_x;
+  n.y += static_cast<double>(y) - grab_y;
   n.z = center_z;
-  const int client_width = ClientWidth();
-  const int client_height = ClientHeight();
-  if (n.x + n.shape->width > client_width) {
-    n.x = client_width - n.shape->width;
-  } else if (n.x < 0) {
-    n.x = 0;
-  }
-  if (n.y + n.shape->height > client_height) {
-    n.y = client_height - n.shape->height;
-  } else if (n.y < 0) {
-    n.y = 0;
-  }
+  KeepInWindow(n);
 
   // Tear the strings this ball over-stretches, by their length at the last step. Ctrl drags freely.
   if (allow_cut && !ctrl) {

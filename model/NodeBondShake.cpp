@@ -40,8 +40,6 @@ void KickTowardsTurn(TNodeList& nodes, double angle, double Node::*u_of, double 
 }  // namespace
 
 void NodeBond::Shake(int amplitude) {
-  const int client_width = ClientWidth();
-  const int client_height = ClientHeight();
   for (auto& record : nodes) {
     Node& n = *record;
     if (amplitude == 0) {
@@ -57,16 +55,7 @@ void NodeBond::Shake(int amplitude) {
     n.x += n.vx;
     n.y += n.vy;
     n.z += n.vz;
-    if (n.x + n.shape->width > client_width) {
-      n.x = client_width - n.shape->width;
-    } else if (n.x < 0) {
-      n.x = 0;
-    }
-    if (n.y + n.shape->height > client_height) {
-      n.y = client_height - n.shape->height;
-    } else if (n.y < 0) {
-      n.y = 0;
-    }
+    KeepInWindow(n);
     n.shape->left = TruncToInt(n.x);
     n.shape->top = TruncToInt(n.y);
   }

@@ -69,15 +69,16 @@ void NodeBond::Step(bool full) {
       // Walls (the shape's size from the previous tick)
       const int w = n.shape->width;
       const int h = n.shape->height;
+      // In doubles: a runaway ball or shape size must not overflow an int.
       if (n.x + w > client_width) {
-        n.x = client_width - w;
+        n.x = static_cast<double>(client_width) - w;
         n.vx = -n.vx;
       } else if (n.x < 0) {
         n.x = 0;
         n.vx = -n.vx;
       }
       if (n.y + h > client_height) {
-        n.y = client_height - h;
+        n.y = static_cast<double>(client_height) - h;
         n.vy = -n.vy;
       } else if (n.y < 0) {
         n.y = 0;

@@ -42,14 +42,16 @@ class MidiOutService {
   virtual int Open(int id, std::unique_ptr<MidiOutput>* out) = 0;
 };
 
-// The bytes on the wire of a packed short message: program change and channel pressure have one data
-// byte, every other channel message two. Returns the number of bytes written to `bytes` (1 to 3).
+// The bytes on the wire of a packed short message: program change, channel pressure, time code and
+// song select have one data byte, tune request and real-time messages none, the others two.
+// Returns the number of bytes written to `bytes` (1 to 3).
 inline int ShortMsgBytes(uint32_t packed, uint8_t bytes[3]) {
   bytes[0] = static_cast<uint8_t>(packed & 0xFF);
   bytes[1] = static_cast<uint8_t>((packed >> 8) & 0xFF);
   bytes[2] = static_cast<uint8_t>((packed >> 16) & 0xFF);
   const uint8_t type = bytes[0] & 0xF0;
   if (type == 0xC0 || type == 0xD0) return 2;
+  if (bytes[0] == 0xF1 || bytes[0] == 0xF3) return 2;  // time code quarter frame, song select
   if (bytes[0] >= 0xF4) return 1;  // tune request and real-time messages
   return 3;
 }
