@@ -310,18 +310,24 @@ void TTambleMainForm::resizeEvent(QResizeEvent* event) {
 
 void TTambleMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
+    // The desktop reports states late and sometimes replays an earlier one, so only a state that
+    // is plainly normal ends the mode without title bar, and a maximised one is looked at again
+    // once the events of the moment are through.
     const Qt::WindowStates state = windowState();
-    if (titlebar_hidden_ && !state.testFlag(Qt::WindowFullScreen) &&
-        !state.testFlag(Qt::WindowMinimized)) {
-      // Left full-screen by other means (the desktop's own keys): the bars come back.
+    const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
+      // Left full-screen by the desktop's own means: the bars come back.
       titlebar_hidden_ = false;
       menuBar()->show();
-    } else if (state.testFlag(Qt::WindowMaximized) && background_.HideTitlebar &&
-               !titlebar_hidden_) {
-      // Maximised by the desktop (title bar button, double-click): continue into the mode without
-      // title bar, once this state change is through.
+    } else if (state.testFlag(Qt::WindowMaximized) && background_.HideTitlebar) {
+      // Maximised by the desktop (title bar button, double-click): go on into the mode without
+      // title bar.
       QTimer::singleShot(0, this, [this] {
-        if (windowState().testFlag(Qt::WindowMaximized) && background_.HideTitlebar) Maximise();
+        const Qt::WindowStates now = windowState();
+        if (now.testFlag(Qt::WindowMaximized) && !now.testFlag(Qt::WindowFullScreen) &&
+            background_.HideTitlebar) {
+          Maximise();
+        }
       });
     }
   }
