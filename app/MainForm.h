@@ -139,6 +139,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void Closed();
 
  public:
+  // Runs FormShow when the window is shown for the first time, before it reaches the screen.
   void setVisible(bool visible) override;
 
  protected:

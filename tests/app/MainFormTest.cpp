@@ -109,6 +109,16 @@ class MainFormTest : public QObject {
     QCOMPARE(main.Timer1->timerType(), Qt::PreciseTimer);
     QVERIFY(p.windows->ParamDlg->isVisible());
 
+    // The other four windows were made after the main window, in the program's order.
+    QStringList order;
+    for (QObject* child : main.children()) {
+      if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() &&
+          !qobject_cast<QMenu*>(child)) {
+        order << child->objectName();
+      }
+    }
+    QCOMPARE(order, QStringList({"SoundDlg", "ParamDlg", "DesignDlg", "AboutBox"}));
+
     // The device got the sixteen programs, then the sixteen volumes.
     const auto messages = p.midi.Messages();
     QVERIFY(messages.size() >= 32);

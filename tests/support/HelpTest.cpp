@@ -2,6 +2,7 @@
 // the table of contents opens the index; the build puts the pages beside the program.
 #include <QDesktopServices>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/Help.h"
@@ -21,6 +22,11 @@ class HelpTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // Nothing here touches files; the folder is set all the same, as in every test.
+    QVERIFY(home_.isValid());
+    qputenv("TAMBLE_HOME", home_.path().toUtf8());
+  }
   void init() {
     recorder_.opened.clear();
     QDesktopServices::setUrlHandler("file", &recorder_, "Open");
@@ -78,6 +84,7 @@ class HelpTest : public QObject {
 
  private:
   UrlRecorder recorder_;
+  QTemporaryDir home_;
 };
 
 QTEST_MAIN(HelpTest)

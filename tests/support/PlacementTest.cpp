@@ -1,5 +1,6 @@
 // Window placement: defaults on a fresh settings file, the screen fit, maximised and minimised
 // windows at closing, the tool windows' sizes.
+#include <QTemporaryDir>
 #include <QtTest>
 #include <map>
 
@@ -57,6 +58,11 @@ class PlacementTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    // Nothing here touches files; the folder is set all the same, as in every test.
+    QVERIFY(home_.isValid());
+    qputenv("TAMBLE_HOME", home_.path().toUtf8());
+  }
   void FirstStartCentresTheMainWindowAndPlacesToolWindowsBesideIt() {
     FakeSettings ini;
     FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
@@ -238,6 +244,8 @@ class PlacementTest : public QObject {
     LoadFormPlacement(about, ini, 10, 10, 300, 300, kOneScreen);
     QCOMPARE(about.NormalBounds().size(), QSize(256, 145));
   }
+ private:
+  QTemporaryDir home_;
 };
 
 QTEST_GUILESS_MAIN(PlacementTest)
