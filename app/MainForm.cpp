@@ -159,6 +159,8 @@ void TTambleMainForm::FormShow() {
 }
 
 void TTambleMainForm::BuildStartRing() {
+  // The ring's strings join balls 0 to 11: start from an empty model whatever a failed load left.
+  model_->Clear();
   // The client area must have its size before the balls are spread over it.
   if (layout()) layout()->activate();
   const int width = BackShape->ClientWidth();
