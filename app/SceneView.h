@@ -1,22 +1,51 @@
-// The main window's client area: paints the background colour, the balls' shapes in stacking order
-// and the strings over them, and is the model's window (client size, canvas, repaint).
+// The main window's client area. It paints the scene (the window colour and background picture, the
+// balls' shapes in stacking order, then the strings over them), is the model's window (client size,
+// string canvas, repaint), and routes the mouse: events on a ball go to the model's ball handlers,
+// the rest to the main window's background handlers.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <vector>
 
 #include "model/ModelHost.h"
+#include "model/NodeBond.h"
+#include "support/BackgroundPainter.h"
 
 namespace tamble {
 
-class NodeBond;
+struct BackgroundState;
+
+// What the scene view hands to the main window.
+class SceneEvents {
+ public:
+  virtual ~SceneEvents() = default;
+  // A press where no ball lies; x, y in client pixels.
+  virtual void FormMouseDown(MouseButton button, int x, int y) = 0;
+  // A move over the background, with or without a button held.
+  virtual void FormMouseMove(int x, int y) = 0;
+  // Opens the popup menu with its top-left corner at a screen point.
+  virtual void PopupMenuAtScreen(const QPoint& screen) = 0;
+};
 
 class SceneView : public QWidget, public ModelHost, public StringCanvas, public SceneSurface {
  public:
   explicit SceneView(QWidget* parent = nullptr);
 
-  // The model whose shapes are painted (borrowed; may be null).
-  void SetModel(NodeBond* model) { model_ = model; }
+  // The model whose shapes are painted and who gets the balls' mouse events (borrowed; may be null).
+  void SetModel(NodeBond* model);
+  // Who gets the background's mouse events (borrowed; may be null).
+  void SetEvents(SceneEvents* events) { events_ = events; }
+  // The picture and its settings (borrowed; may be null: then only the colour is painted).
+  void SetBackground(BackgroundState* background) { background_ = background; }
+  // The window colour, 0x00BBGGRR; black until the main window is first shown.
+  void SetWindowColour(TColor colour);
+  TColor WindowColour() const { return window_colour_; }
+
+  // The ball that holds the mouse from a press on it until every button is up, or -1.
+  int CapturedBall() const { return captured_; }
+  // Lets go of the mouse; used when the balls are replaced while a button is down.
+  void ReleaseBall() { captured_ = -1; }
 
   // ModelHost
   int ClientWidth() const override { return width(); }
@@ -35,6 +64,9 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   struct Line {
@@ -42,11 +74,19 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
     int x1, y1, x2, y2;
   };
 
+  // The ball's shape, when `index` names a ball that still has one.
+  const BallShape* ShapeOf(int index) const;
+
   NodeBond* model_ = nullptr;
+  SceneEvents* events_ = nullptr;
+  BackgroundState* background_ = nullptr;
+  BackgroundPainter painter_;
+  TColor window_colour_ = 0;
   std::vector<Line> lines_;
   TColor pen_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
+  int captured_ = -1;
 };
 
 }  // namespace tamble

@@ -1,40 +1,39 @@
-// Tamble's entry: a window with a ring of twelve balls, stepped every 50 ms.
-#include <QApplication>
-#include <QMainWindow>
-#include <QTimer>
+// Tamble's entry: one copy per user, the five windows, the message loop. An error that escapes is
+// shown, and the program still ends normally.
+#include <QFile>
+#include <QIcon>
 
-#include "app/SceneView.h"
-#include "model/NodeBond.h"
-#include "model/Random.h"
+#include "app/MainForm.h"
+#include "app/SignalCloser.h"
+#include "app/SingleInstance.h"
+#include "app/TambleApplication.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Tamble");
+  // The name is the application's title and names its folders; it is needed before the lock.
+  QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
 
-  QMainWindow window;
-  window.setWindowTitle("Tamble");
-  auto* view = new tamble::SceneView(&window);
-  window.setCentralWidget(view);
-  window.resize(640, 480);
-  window.show();
+  // A second copy ends at once, quietly, and leaves the running one alone.
+  tamble::SingleInstanceLock lock;
+  if (!lock.TryAcquire()) return -1;
 
-  tamble::NodeBond model(view);
-  model.is3D = false;
-  model.back_shape = view;
-  view->SetModel(&model);
-
-  // The start ring: twelve balls at random places inside a 10-pixel margin, each joined to the next.
-  tamble::RandomSource& random = tamble::SharedRandom();
-  for (int i = 0; i < 12; ++i) {
-    const int y = 10 + random.Below(view->height() - 20);
-    const int x = 10 + random.Below(view->width() - 20);
-    model.AddNode(x, y, 500);
+  tamble::TambleApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("tamble"));
+  // The main window alone ends the program; a tool window left open does not keep it running.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The program's icon, once it has one.
+  if (QFile::exists(QStringLiteral(":/icons/tamble.png"))) {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tamble.png")));
   }
-  for (int i = 0; i < 12; ++i) model.JoinNodes(i, (i + 1) % 12);
 
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer, &QTimer::timeout, [&model] { model.Step(true); });
-  timer.start(50);
-  return QApplication::exec();
+  try {
+    tamble::TambleWindows windows;
+    tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
+    QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
+    tamble::SignalCloser closer(&main_form);
+    main_form.show();
+    QApplication::exec();
+  } catch (...) {
+    tamble::ShowException(std::current_exception());
+  }
+  return 0;
 }

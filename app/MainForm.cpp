@@ -1,0 +1,339 @@
+// The main window's life: creation, first showing, closing and destruction; the timer; the frame
+// (maximised with or without title bar) and the placements of the windows.
+#include "app/MainForm.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/DataFolder.h"
+#include "app/IniFile.h"
+#include "dialogs/About.h"
+#include "dialogs/DsgnDlg.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "dialogs/UserPrompts.h"
+#include "model/NodeBond.h"
+#include "model/Random.h"
+#include "sound/MidiPort.h"
+#include "support/Help.h"
+#include "support/Usr_env.h"
+
+namespace tamble {
+
+namespace {
+
+// A tool window as placement sees it: its frame's position and its inner size.
+class ToolWindowPlacement : public PlacedWindow {
+ public:
+  explicit ToolWindowPlacement(QWidget& window) : window_(window) {}
+  QString Name() const override { return window_.objectName(); }
+  QRect NormalBounds() const override { return QRect(window_.pos(), window_.size()); }
+  void SetBounds(const QRect& bounds) override {
+    window_.move(bounds.topLeft());
+    window_.resize(bounds.size());
+  }
+  int State() const override { return kStateNormal; }
+  void SetState(int) override {}
+
+ private:
+  QWidget& window_;
+};
+
+// The main window as placement sees it: maximised also means maximised without title bar.
+class MainWindowPlacement : public PlacedWindow {
+ public:
+  explicit MainWindowPlacement(TTambleMainForm& window) : window_(window) {}
+  QString Name() const override { return window_.objectName(); }
+  QRect NormalBounds() const override { return window_.NormalBounds(); }
+  void SetBounds(const QRect& bounds) override {
+    window_.move(bounds.topLeft());
+    window_.resize(bounds.size());
+  }
+  int State() const override {
+    if (window_.windowState().testFlag(Qt::WindowMinimized)) return kStateMinimised;
+    return window_.IsMaximised() ? kStateMaximised : kStateNormal;
+  }
+  void SetState(int state) override {
+    if (state == kStateMaximised) {
+      window_.Maximise();
+    } else {
+      window_.RestoreNormal();
+    }
+  }
+
+ private:
+  TTambleMainForm& window_;
+};
+
+}  // namespace
+
+TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
+    : QMainWindow(parent), midi_service_(midi) {
+  setObjectName(QStringLiteral("TambleMainForm"));
+  setWindowTitle(QStringLiteral("Tamble"));
+  // The window icon goes here once the program has one.
+
+  BackShape = new SceneView(this);
+  BackShape->SetEvents(this);
+  BackShape->SetBackground(&background_);
+  setCentralWidget(BackShape);
+  // The size as designed; the stored placement replaces it at the first showing.
+  resize(632, 491);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(kTickMs);
+  Timer1->setTimerType(Qt::PreciseTimer);
+  connect(Timer1, &QTimer::timeout, this, &TTambleMainForm::Timer1Timer);
+
+  BuildMenus();
+
+  // F1 opens the help of this window; the tool windows answer F1 themselves.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kHelpMainWindow); });
+
+  FormCreate();
+}
+
+TTambleMainForm::~TTambleMainForm() { FormDestroy(); }
+
+void TTambleMainForm::SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesignDlg* design,
+                                     TAboutBox* about) {
+  SoundDlg = sound;
+  ParamDlg = param;
+  DesignDlg = design;
+  AboutBox = about;
+}
+
+void TTambleMainForm::FormDestroy() {
+  Timer1->stop();
+  // The model goes before the port it borrows; the scene view must not paint a freed model.
+  BackShape->SetModel(nullptr);
+  model_.reset();
+  midi_port_.reset();
+  IniFile.reset();
+  background_.BgBitmap = QImage();
+}
+
+void TTambleMainForm::setVisible(bool visible) {
+  // The first showing runs before the window reaches the screen, so that it appears where and as
+  // large as it was last time.
+  if (visible && !shown_once_) {
+    shown_once_ = true;
+    FormShow();
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void TTambleMainForm::FormShow() {
+  RestorePlacements();
+  EnableXYRotation();
+  if (IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true) &&
+      ParamDlg) {
+    ParamDlg->show();
+  }
+  LastFile = IniFile->ReadString(QStringLiteral("General"), QStringLiteral("LastFile"), QString());
+  SetWindowColour(model_->background);
+  if (!QFileInfo(LastFile).isFile()) LastFile.clear();
+
+  bool loaded = false;
+  if (!LastFile.isEmpty()) {
+    DataFileName = LastFile;
+    try {
+      model_->LoadFile(DataFileName.toStdString());
+      loaded = true;
+    } catch (const std::exception& error) {
+      // The file is there but cannot be read: say so, and start with the ring instead of an empty
+      // window. The unreadable file is left as it is.
+      ShowFileError(error);
+    }
+  }
+  if (!loaded) BuildStartRing();
+  SetTitle();
+  Timer1->start();
+}
+
+void TTambleMainForm::BuildStartRing() {
+  // The ring's strings join balls 0 to 11: start from an empty model whatever a failed load left.
+  model_->Clear();
+  // The client area must have its size before the balls are spread over it.
+  if (layout()) layout()->activate();
+  const int width = BackShape->ClientWidth();
+  const int height = BackShape->ClientHeight();
+  RandomSource& random = SharedRandom();
+  for (int i = 0; i < 12; ++i) {
+    const int y = 10 + random.Below(height - 20);
+    const int x = 10 + random.Below(width - 20);
+    model_->AddNode(x, y, 500);
+  }
+  for (int i = 0; i < 11; ++i) model_->JoinNodes(i, i + 1);
+  model_->JoinNodes(11, 0);
+  DataFileName = DefaultModelPath();
+  try {
+    model_->SaveFile(DataFileName.toStdString());
+  } catch (const std::exception& error) {
+    ShowFileError(error);
+  }
+}
+
+void TTambleMainForm::SetTitle() {
+  setWindowTitle(QStringLiteral("Tamble  - <%1>").arg(QDir::toNativeSeparators(DataFileName)));
+}
+
+void TTambleMainForm::ShowFileError(const std::exception& error) {
+  Prompts().ShowError(this, QString::fromStdString(error.what()));
+}
+
+void TTambleMainForm::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    FormClose();
+  }
+  QMainWindow::closeEvent(event);
+  emit Closed();
+}
+
+void TTambleMainForm::FormClose() {
+  Timer1->stop();
+  try {
+    WriteClosingSettings();
+  } catch (const IniWriteError& error) {
+    // The keys after the failing one are not written; the program still closes.
+    Prompts().ShowError(this, QString::fromStdString(error.what()));
+  }
+  midi_port_->Close();
+}
+
+void TTambleMainForm::EnableXYRotation() {
+  if (!ParamDlg) return;
+  for (QPushButton* button : {ParamDlg->RX1Button, ParamDlg->RX2Button, ParamDlg->RY1Button,
+                              ParamDlg->RY2Button}) {
+    if (button) button->setEnabled(model_->is3D);
+  }
+}
+
+void TTambleMainForm::Timer1Timer() { model_->Step(true); }
+
+void TTambleMainForm::RepaintBackground() { BackShape->update(); }
+
+void TTambleMainForm::SetWindowColour(TColor colour) { BackShape->SetWindowColour(colour); }
+
+// --- Placement ----------------------------------------------------------------------------------
+
+void TTambleMainForm::RestorePlacements() {
+  MainWindowPlacement main(*this);
+  LoadWindowPlacement(main, *IniFile, 640, 480);
+  const QPoint origin = NormalBounds().topLeft();
+  const int l = origin.x();
+  const int t = origin.y();
+  if (SoundDlg) {
+    ToolWindowPlacement sound(*SoundDlg);
+    LoadFormPlacement(sound, *IniFile, l + 50, t + 50, 0, 0);
+  }
+  if (DesignDlg) {
+    ToolWindowPlacement design(*DesignDlg);
+    LoadFormPlacement(design, *IniFile, l + 150, t + 150, 0, 0);
+  }
+  if (ParamDlg) {
+    ToolWindowPlacement param(*ParamDlg);
+    LoadFormPlacement(param, *IniFile, l + 100, t + 100, 220, 300);
+  }
+}
+
+void TTambleMainForm::SavePlacements() {
+  MainWindowPlacement main(*this);
+  SaveWindowPlacement(main, *IniFile);
+  for (QWidget* window : {static_cast<QWidget*>(SoundDlg), static_cast<QWidget*>(DesignDlg),
+                          static_cast<QWidget*>(ParamDlg)}) {
+    if (!window) continue;
+    ToolWindowPlacement placement(*window);
+    SaveFormPlacement(placement, *IniFile);
+  }
+}
+
+// --- Frame ----------------------------------------------------------------------------------------
+
+bool TTambleMainForm::IsMaximised() const {
+  return titlebar_hidden_ ||
+         (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != Qt::WindowNoState;
+}
+
+void TTambleMainForm::Maximise() {
+  if (background_.HideTitlebar) {
+    // Full-screen is the one portable way to keep the title bar off the screen; the menu bar goes
+    // too, so the scene fills the screen's whole height. The popup menu leads back.
+    titlebar_hidden_ = true;
+    menuBar()->hide();
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                   Qt::WindowFullScreen);
+  } else {
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) |
+                   Qt::WindowMaximized);
+  }
+}
+
+void TTambleMainForm::RestoreNormal() {
+  titlebar_hidden_ = false;
+  menuBar()->show();
+  setWindowState(windowState() &
+                 ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+QRect TTambleMainForm::NormalBounds() const {
+  if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) ==
+      Qt::WindowNoState) {
+    return QRect(pos(), size());
+  }
+  QRect normal = normalGeometry();
+  if (!normal.isValid()) normal = geometry();
+  return QRect(normal.topLeft() - frame_offset_, normal.size());
+}
+
+void TTambleMainForm::RememberFrameOffset() {
+  if (isVisible() && windowState() == Qt::WindowNoState) {
+    frame_offset_ = geometry().topLeft() - pos();
+  }
+}
+
+void TTambleMainForm::moveEvent(QMoveEvent* event) {
+  RememberFrameOffset();
+  QMainWindow::moveEvent(event);
+}
+
+void TTambleMainForm::resizeEvent(QResizeEvent* event) {
+  RememberFrameOffset();
+  QMainWindow::resizeEvent(event);
+}
+
+void TTambleMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    // The desktop reports states late and sometimes replays an earlier one, so only a state that
+    // is plainly normal ends the mode without title bar, and a maximised one is looked at again
+    // once the events of the moment are through.
+    const Qt::WindowStates state = windowState();
+    const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
+      // Left full-screen by the desktop's own means: the bars come back.
+      titlebar_hidden_ = false;
+      menuBar()->show();
+    } else if (state.testFlag(Qt::WindowMaximized) && background_.HideTitlebar) {
+      // Maximised by the desktop (title bar button, double-click): go on into the mode without
+      // title bar.
+      QTimer::singleShot(0, this, [this] {
+        const Qt::WindowStates now = windowState();
+        if (now.testFlag(Qt::WindowMaximized) && !now.testFlag(Qt::WindowFullScreen) &&
+            background_.HideTitlebar) {
+          Maximise();
+        }
+      });
+    }
+  }
+  QMainWindow::changeEvent(event);
+}
+
+}  // namespace tamble

@@ -1,0 +1,177 @@
+// The main window: owns the model, the MIDI port and the settings file; drives the simulation from
+// its 50 ms timer; offers every command in its main menu and its popup menu; turns presses and moves
+// on the bare background into model calls; loads and saves model files.
+#pragma once
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "app/SceneView.h"
+#include "dialogs/MainWindowAccess.h"
+#include "support/BackgroundState.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace tamble {
+
+class MidiOutService;
+class NodeBond;
+class TMidiPort;
+class TIniFile;
+class TSoundDlg;
+class TParamDlg;
+class TDesignDlg;
+class TAboutBox;
+
+class TTambleMainForm : public QMainWindow, public MainWindowAccess, public SceneEvents {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTickMs = 50;           // Timer1's interval
+  static constexpr int kSettingsVersion = 86;  // "Version" is raised to this
+
+  // Runs FormCreate. `midi` (borrowed, outliving the window) stands in for the system's MIDI
+  // devices when given; tests pass a recorder.
+  explicit TTambleMainForm(MidiOutService* midi = nullptr, QWidget* parent = nullptr);
+  // Runs FormDestroy.
+  ~TTambleMainForm() override;
+
+  // The windows created after this one (borrowed; any may be null). Must be set before the window
+  // is first shown, which places and shows them.
+  void SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesignDlg* design, TAboutBox* about);
+
+  // MainWindowAccess
+  NodeBond& Model() override { return *model_; }
+  TMidiPort& MidiPort() override { return *midi_port_; }
+  BackgroundState& Background() override { return background_; }
+  void RepaintBackground() override;
+  void SetWindowColour(TColor colour) override;
+
+  // --- Handlers ----------------------------------------------------------------------------------
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  void Timer1Timer();
+  void FileOpenItemClick();
+  void FileSaveItemClick();
+  void FileSaveAsItemClick();
+  void ExitItemClick();
+  void ContentsItemClick();
+  void AboutItemClick();
+  void EditAddItemClick();
+  void PopDelItemClick();
+  void PopRestoreItemClick();
+  void PopupMenu1Popup();
+  // Every action's update rule: check marks and enabled states from the present state.
+  void UpdateActions();
+  void ShowSndDlgActionExecute();
+  void ShowPrmDlgActionExecute();
+  void ShowDsgnActionExecute();
+  void AllowJoinActionExecute();
+  void AllowCutActionExecute();
+  void Show3DActionExecute();
+  void DelBondActionExecute();
+  // SceneEvents: the background's mouse handlers and the popup menu.
+  void FormMouseDown(MouseButton button, int x, int y) override;
+  void FormMouseMove(int x, int y) override;
+  void PopupMenuAtScreen(const QPoint& screen) override;
+
+  // --- The frame ---------------------------------------------------------------------------------
+  // Maximises; with HideTitlebar on, the window covers its whole screen with no title bar and no
+  // menu bar (full-screen), until RestoreNormal.
+  void Maximise();
+  // The normal window, with its title bar and menu bar.
+  void RestoreNormal();
+  // Maximised, with or without the title bar.
+  bool IsMaximised() const;
+  // In the maximised mode without title bar and menu bar.
+  bool TitlebarHidden() const { return titlebar_hidden_; }
+  // The window's bounds in its normal state (left and top of the frame, inner size).
+  QRect NormalBounds() const;
+
+  // --- Components --------------------------------------------------------------------------------
+  SceneView* BackShape = nullptr;  // the client area; repainting it wipes and redraws the scene
+  QTimer* Timer1 = nullptr;        // 50 ms, precise; off until the first showing
+  QMenu* File1 = nullptr;
+  QMenu* Setup1 = nullptr;
+  QMenu* MouseOpeItem = nullptr;
+  QMenu* Help1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QMenu* PopMoseOpeItem = nullptr;
+  QAction* FileOpenItem = nullptr;
+  QAction* FileSaveItem = nullptr;
+  QAction* FileSaveAsItem = nullptr;
+  QAction* ExitItem = nullptr;
+  QAction* ContentsItem = nullptr;
+  QAction* AboutItem = nullptr;
+  QAction* PopAddItem = nullptr;
+  QAction* PopDelItem = nullptr;
+  QAction* PopRestoreItem = nullptr;
+  QAction* PopExitItem = nullptr;
+  // The actions, each shared by the items of both menus.
+  QAction* ShowSndDlgAction = nullptr;
+  QAction* ShowPrmDlgAction = nullptr;
+  QAction* ShowDsgnAction = nullptr;
+  QAction* AllowJoinAction = nullptr;
+  QAction* AllowCutAction = nullptr;
+  QAction* Show3DAction = nullptr;
+  QAction* DelBondAction = nullptr;
+
+  // --- Fields ------------------------------------------------------------------------------------
+  std::unique_ptr<TIniFile> IniFile;  // the settings file, from creation to destruction
+  QString DataFileName;  // full path of the current model file; shown in the title; Save's target
+  QString LastFile;      // the "LastFile" setting, used only while the window is first shown
+
+  // The tool windows and the About box (borrowed; null until SetToolWindows).
+  QPointer<TSoundDlg> SoundDlg;
+  QPointer<TParamDlg> ParamDlg;
+  QPointer<TDesignDlg> DesignDlg;
+  QPointer<TAboutBox> AboutBox;
+
+ signals:
+  // The window has closed (FormClose has run): the program ends.
+  void Closed();
+
+ public:
+  // Runs FormShow when the window is shown for the first time, before it reaches the screen.
+  void setVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void WriteClosingSettings();
+  void RestorePlacements();
+  void SavePlacements();
+  void BuildStartRing();
+  // "Tamble  - <path>".
+  void SetTitle();
+  // Shows a model file error (path and reason).
+  void ShowFileError(const std::exception& error);
+  void ToggleToolWindow(QWidget* window);
+  // The parameter window's X and Y rotation buttons work only in 3D mode.
+  void EnableXYRotation();
+  void RememberFrameOffset();
+
+  std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
+  MidiOutService* midi_service_ = nullptr;
+  std::unique_ptr<TMidiPort> midi_port_;
+  std::unique_ptr<NodeBond> model_;
+  BackgroundState background_;
+  bool shown_once_ = false;
+  bool closed_ = false;
+  bool titlebar_hidden_ = false;
+  QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
+};
+
+}  // namespace tamble

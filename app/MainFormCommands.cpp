@@ -1,0 +1,117 @@
+// The main window's commands on files and balls, and its background mouse handlers.
+#include <QCursor>
+#include <QTimer>
+
+#include "app/DataFolder.h"
+#include "app/MainForm.h"
+#include "dialogs/UserPrompts.h"
+#include "model/NodeBond.h"
+
+namespace tamble {
+
+namespace {
+
+// Model files as the open and save dialogs offer them; both cases of the extension match.
+FileDialogOptions ModelFileDialog(const QString& title, const QString& file_name) {
+  FileDialogOptions options;
+  options.title = title;
+  options.filter = QStringLiteral("タンブル データファイル (*.dat *.DAT)");
+  options.selected_filter = options.filter;
+  options.default_suffix = QStringLiteral("DAT");
+  options.directory = DataFolder();
+  options.file_name = file_name;
+  return options;
+}
+
+}  // namespace
+
+void TTambleMainForm::FileOpenItemClick() {
+  FileDialogOptions options = ModelFileDialog(QStringLiteral("開く"), QStringLiteral("*.DAT"));
+  const std::optional<QString> chosen = Prompts().OpenFileName(this, options);
+  if (!chosen) return;
+
+  Timer1->stop();
+  // Notes still sounding would hang on: their strings are about to go.
+  for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
+
+  const QString previous = DataFileName;
+  DataFileName = *chosen;
+  SetTitle();
+  try {
+    model_->LoadFile(DataFileName.toStdString());
+    BackShape->ReleaseBall();
+  } catch (const std::exception& error) {
+    // The model is still the old one: keep its name too, so that Save cannot write it over the
+    // file that failed to load.
+    DataFileName = previous;
+    SetTitle();
+    ShowFileError(error);
+  }
+  // Restarted in every case: the simulation never stays stopped.
+  Timer1->start();
+}
+
+void TTambleMainForm::FileSaveItemClick() {
+  if (DataFileName.isEmpty()) return;
+  try {
+    model_->SaveFile(DataFileName.toStdString());
+  } catch (const std::exception& error) {
+    ShowFileError(error);
+  }
+}
+
+void TTambleMainForm::FileSaveAsItemClick() {
+  FileDialogOptions options = ModelFileDialog(QStringLiteral("保存"), DataFileName);
+  options.confirm_overwrite = true;
+  const std::optional<QString> chosen = Prompts().SaveFileName(this, options);
+  if (!chosen) return;
+
+  const QString previous = DataFileName;
+  DataFileName = *chosen;
+  SetTitle();
+  try {
+    model_->SaveFile(DataFileName.toStdString());
+  } catch (const std::exception& error) {
+    // Nothing was written there: the title keeps naming the file that holds the model.
+    DataFileName = previous;
+    SetTitle();
+    ShowFileError(error);
+  }
+}
+
+void TTambleMainForm::EditAddItemClick() {
+  // Where the pointer is now (over the menu item that was chosen), in client pixels.
+  const QPoint at = BackShape->mapFromGlobal(QCursor::pos());
+  Node& node = model_->AddNode(at.x(), at.y(), 500);
+  // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the background.
+  node.held = true;
+  BackShape->update();
+}
+
+void TTambleMainForm::PopDelItemClick() {
+  Timer1->stop();
+  model_->DelNode();
+  Timer1->start();
+}
+
+void TTambleMainForm::FormMouseDown(MouseButton button, int x, int y) {
+  for (auto& node : model_->nodes) node->marked = false;
+  // A right press keeps a selected string for the popup's cut command.
+  if (model_->sel_bond == nullptr || button == MouseButton::Left) model_->HitBond(x, y);
+  if (button == MouseButton::Right) {
+    int screen_x = 0;
+    int screen_y = 0;
+    BackShape->ClientToScreen(x, y, &screen_x, &screen_y);
+    PopupMenuAtScreen(QPoint(screen_x, screen_y));
+  }
+  BackShape->update();
+}
+
+void TTambleMainForm::FormMouseMove(int x, int y) {
+  for (auto& node : model_->nodes) node->held = false;
+  model_->hover = true;
+  model_->mouse_x = x;
+  model_->mouse_y = y;
+}
+
+}  // namespace tamble

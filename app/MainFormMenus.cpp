@@ -1,0 +1,171 @@
+// The main window's menus, popup menu and actions.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/MainForm.h"
+#include "dialogs/About.h"
+#include "dialogs/DsgnDlg.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "model/NodeBond.h"
+#include "support/Help.h"
+
+namespace tamble {
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const QString& caption, bool checkable) {
+  auto* action = new QAction(caption, owner);
+  action->setCheckable(checkable);
+  return action;
+}
+
+}  // namespace
+
+void TTambleMainForm::BuildMenus() {
+  // The actions, one each, shared by the main menu and the popup menu so that a check mark or a
+  // disabled state shows in both.
+  ShowSndDlgAction = MakeAction(this, QStringLiteral("サウンド(&S)..."), true);
+  ShowPrmDlgAction = MakeAction(this, QStringLiteral("パラメータ(&P)..."), true);
+  ShowDsgnAction = MakeAction(this, QStringLiteral("デザイン(&D)..."), true);
+  AllowJoinAction = MakeAction(this, QStringLiteral("紐をつなぐ(&J)"), true);
+  AllowCutAction = MakeAction(this, QStringLiteral("紐を切る(&C)"), true);
+  Show3DAction = MakeAction(this, QStringLiteral("3D化"), true);
+  DelBondAction = MakeAction(this, QStringLiteral("紐を切る(&C)"), false);
+  connect(ShowSndDlgAction, &QAction::triggered, this, &TTambleMainForm::ShowSndDlgActionExecute);
+  connect(ShowPrmDlgAction, &QAction::triggered, this, &TTambleMainForm::ShowPrmDlgActionExecute);
+  connect(ShowDsgnAction, &QAction::triggered, this, &TTambleMainForm::ShowDsgnActionExecute);
+  connect(AllowJoinAction, &QAction::triggered, this, &TTambleMainForm::AllowJoinActionExecute);
+  connect(AllowCutAction, &QAction::triggered, this, &TTambleMainForm::AllowCutActionExecute);
+  connect(Show3DAction, &QAction::triggered, this, &TTambleMainForm::Show3DActionExecute);
+  connect(DelBondAction, &QAction::triggered, this, &TTambleMainForm::DelBondActionExecute);
+
+  // Main menu.
+  QMenuBar* bar = menuBar();
+  File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
+  FileOpenItem = File1->addAction(QStringLiteral("開く(&O)..."));
+  FileSaveItem = File1->addAction(QStringLiteral("上書き保存(&S)"));
+  FileSaveAsItem = File1->addAction(QStringLiteral("名前をつけて保存(&A)..."));
+  File1->addSeparator();
+  ExitItem = File1->addAction(QStringLiteral("終了(&X)"));
+
+  Setup1 = bar->addMenu(QStringLiteral("設定(&S)"));
+  Setup1->addAction(ShowSndDlgAction);
+  Setup1->addAction(ShowDsgnAction);
+  Setup1->addAction(ShowPrmDlgAction);
+  Setup1->addSeparator();
+  MouseOpeItem = Setup1->addMenu(QStringLiteral("マウス操作(&M)"));
+  MouseOpeItem->addAction(AllowJoinAction);
+  MouseOpeItem->addAction(AllowCutAction);
+  Setup1->addSeparator();
+  Setup1->addAction(Show3DAction);
+
+  Help1 = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+  ContentsItem = Help1->addAction(QStringLiteral("目次(&C)"));
+  AboutItem = Help1->addAction(QStringLiteral("バージョン情報(&A)"));
+
+  // Popup menu, opened only by the mouse handlers.
+  PopupMenu1 = new QMenu(this);
+  PopAddItem = PopupMenu1->addAction(QStringLiteral("球を追加(&A)"));
+  PopDelItem = PopupMenu1->addAction(QStringLiteral("球を削除(&K)"));
+  PopupMenu1->addAction(DelBondAction);
+  PopupMenu1->addSeparator();
+  PopMoseOpeItem = PopupMenu1->addMenu(QStringLiteral("マウス操作(&M)"));
+  PopMoseOpeItem->addAction(AllowJoinAction);
+  PopMoseOpeItem->addAction(AllowCutAction);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(ShowSndDlgAction);
+  PopupMenu1->addAction(ShowDsgnAction);
+  PopupMenu1->addAction(ShowPrmDlgAction);
+  PopupMenu1->addSeparator();
+  PopRestoreItem = PopupMenu1->addAction(QStringLiteral("元のサイズに戻す(&R)"));
+  PopExitItem = PopupMenu1->addAction(QStringLiteral("終了(&X)"));
+
+  connect(FileOpenItem, &QAction::triggered, this, &TTambleMainForm::FileOpenItemClick);
+  connect(FileSaveItem, &QAction::triggered, this, &TTambleMainForm::FileSaveItemClick);
+  connect(FileSaveAsItem, &QAction::triggered, this, &TTambleMainForm::FileSaveAsItemClick);
+  connect(ExitItem, &QAction::triggered, this, &TTambleMainForm::ExitItemClick);
+  connect(ContentsItem, &QAction::triggered, this, &TTambleMainForm::ContentsItemClick);
+  connect(AboutItem, &QAction::triggered, this, &TTambleMainForm::AboutItemClick);
+  connect(PopAddItem, &QAction::triggered, this, &TTambleMainForm::EditAddItemClick);
+  connect(PopDelItem, &QAction::triggered, this, &TTambleMainForm::PopDelItemClick);
+  connect(PopRestoreItem, &QAction::triggered, this, &TTambleMainForm::PopRestoreItemClick);
+  connect(PopExitItem, &QAction::triggered, this, &TTambleMainForm::ExitItemClick);
+
+  // Check marks and enabled states are brought up to date whenever a menu is about to show.
+  for (QMenu* menu : {File1, Setup1, MouseOpeItem, Help1, PopupMenu1, PopMoseOpeItem}) {
+    connect(menu, &QMenu::aboutToShow, this, &TTambleMainForm::UpdateActions);
+  }
+}
+
+void TTambleMainForm::UpdateActions() {
+  ShowSndDlgAction->setChecked(SoundDlg && SoundDlg->isVisible());
+  ShowPrmDlgAction->setChecked(ParamDlg && ParamDlg->isVisible());
+  ShowDsgnAction->setChecked(DesignDlg && DesignDlg->isVisible());
+  AllowJoinAction->setChecked(model_->allow_join);
+  AllowCutAction->setChecked(model_->allow_cut);
+  Show3DAction->setChecked(model_->is3D);
+  DelBondAction->setEnabled(model_->sel_bond != nullptr);
+}
+
+void TTambleMainForm::PopupMenu1Popup() {
+  PopRestoreItem->setVisible((background_.HideTitlebar && IsMaximised()) || titlebar_hidden_);
+  bool marked = false;
+  for (const auto& node : model_->nodes) marked = marked || node->marked;
+  PopDelItem->setEnabled(marked);
+}
+
+void TTambleMainForm::PopupMenuAtScreen(const QPoint& screen) {
+  PopupMenu1Popup();
+  UpdateActions();
+  // Not exec(): the simulation, and everything else, goes on while the menu is open.
+  PopupMenu1->popup(screen);
+}
+
+void TTambleMainForm::ToggleToolWindow(QWidget* window) {
+  if (!window) return;
+  if (window->isVisible()) {
+    window->close();
+  } else {
+    window->show();
+  }
+  UpdateActions();
+}
+
+void TTambleMainForm::ShowSndDlgActionExecute() { ToggleToolWindow(SoundDlg); }
+void TTambleMainForm::ShowPrmDlgActionExecute() { ToggleToolWindow(ParamDlg); }
+void TTambleMainForm::ShowDsgnActionExecute() { ToggleToolWindow(DesignDlg); }
+
+void TTambleMainForm::AllowJoinActionExecute() {
+  model_->allow_join = !model_->allow_join;
+  UpdateActions();
+}
+
+void TTambleMainForm::AllowCutActionExecute() {
+  model_->allow_cut = !model_->allow_cut;
+  UpdateActions();
+}
+
+void TTambleMainForm::Show3DActionExecute() {
+  model_->is3D = !model_->is3D;
+  EnableXYRotation();
+  UpdateActions();
+}
+
+void TTambleMainForm::DelBondActionExecute() {
+  model_->DelBond();
+  UpdateActions();
+}
+
+void TTambleMainForm::ExitItemClick() { close(); }
+
+void TTambleMainForm::ContentsItemClick() { ShowHelpContents(); }
+
+void TTambleMainForm::AboutItemClick() {
+  if (AboutBox) AboutBox->exec();
+}
+
+void TTambleMainForm::PopRestoreItemClick() { RestoreNormal(); }
+
+}  // namespace tamble

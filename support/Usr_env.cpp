@@ -1,0 +1,109 @@
+#include "support/Usr_env.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tamble {
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+
+// On a single monitor a window is pulled back onto the screen: first the left and top edges, then
+// the right and bottom ones, so that a window larger than the screen ends with its far edges on it.
+QRect FitToScreen(QRect bounds, const ScreenLayout& screens) {
+  if (screens.count != 1) return bounds;
+  const QRect& screen = screens.primary;
+  if (bounds.left() < screen.left()) bounds.moveLeft(screen.left());
+  if (bounds.top() < screen.top()) bounds.moveTop(screen.top());
+  if (bounds.left() + bounds.width() > screen.left() + screen.width()) {
+    bounds.moveLeft(screen.left() + screen.width() - bounds.width());
+  }
+  if (bounds.top() + bounds.height() > screen.top() + screen.height()) {
+    bounds.moveTop(screen.top() + screen.height() - bounds.height());
+  }
+  return bounds;
+}
+
+}  // namespace
+
+ScreenLayout ScreenLayout::Current() {
+  ScreenLayout layout;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  layout.count = static_cast<int>(screens.size());
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) layout.primary = primary->geometry();
+  return layout;
+}
+
+void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
+                         int default_height) {
+  LoadWindowPlacement(window, ini, default_width, default_height, ScreenLayout::Current());
+}
+
+void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
+                         int default_height, const ScreenLayout& screens) {
+  QRect bounds = window.NormalBounds();
+  if (default_width > 0) bounds.setWidth(ini.ReadInteger(kGeneral, "WinWidth", default_width));
+  if (default_height > 0) bounds.setHeight(ini.ReadInteger(kGeneral, "WinHeight", default_height));
+  const QRect& screen = screens.primary;
+  const int centred_left = screen.left() + (screen.width() - bounds.width()) / 2;
+  const int centred_top = screen.top() + (screen.height() - bounds.height()) / 2;
+  bounds.moveLeft(ini.ReadInteger(kGeneral, "WinLeft", centred_left));
+  bounds.moveTop(ini.ReadInteger(kGeneral, "WinTop", centred_top));
+  window.SetBounds(FitToScreen(bounds, screens));
+  // Only "maximised" is worth restoring; a window that starts minimised would look like a failed
+  // start, and other numbers mean nothing.
+  const int state = ini.ReadInteger(kGeneral, "WinState", kStateNormal);
+  window.SetState(state == kStateMaximised ? kStateMaximised : kStateNormal);
+}
+
+void SaveWindowPlacement(PlacedWindow& window, PlacementSettings& ini) {
+  // The bounds of the normal window are taken before any state change: the desktop applies a new
+  // state later, and until then the window would report its maximised size.
+  const QRect bounds = window.NormalBounds();
+  if (window.State() == kStateMinimised) window.SetState(kStateNormal);
+  const int state = window.State() == kStateMaximised ? kStateMaximised : kStateNormal;
+  ini.WriteInteger(kGeneral, "WinState", state);
+  if (state == kStateMaximised) window.SetState(kStateNormal);
+  ini.WriteInteger(kGeneral, "WinLeft", bounds.left());
+  ini.WriteInteger(kGeneral, "WinTop", bounds.top());
+  ini.WriteInteger(kGeneral, "WinWidth", bounds.width());
+  ini.WriteInteger(kGeneral, "WinHeight", bounds.height());
+}
+
+void LoadFormPlacement(PlacedWindow& form, PlacementSettings& ini, int default_left,
+                       int default_top, int default_width, int default_height) {
+  LoadFormPlacement(form, ini, default_left, default_top, default_width, default_height,
+                    ScreenLayout::Current());
+}
+
+void LoadFormPlacement(PlacedWindow& form, PlacementSettings& ini, int default_left,
+                       int default_top, int default_width, int default_height,
+                       const ScreenLayout& screens) {
+  const QString name = form.Name();
+  QRect bounds = form.NormalBounds();
+  bounds.moveLeft(ini.ReadInteger(kGeneral, name + "Left", default_left));
+  bounds.moveTop(ini.ReadInteger(kGeneral, name + "Top", default_top));
+  if (!form.IsFixedDialog() && default_width > 0 && default_height > 0) {
+    const int w = ini.ReadInteger(kGeneral, name + "Width", default_width);
+    const int h = ini.ReadInteger(kGeneral, name + "Height", default_height);
+    bounds.setWidth(w > 0 ? w : default_width);
+    bounds.setHeight(h > 0 ? h : default_height);
+  }
+  // The window's own limits apply first, so that the fit sees the size the window really takes.
+  form.SetBounds(bounds);
+  form.SetBounds(FitToScreen(form.NormalBounds(), screens));
+}
+
+void SaveFormPlacement(PlacedWindow& form, PlacementSettings& ini) {
+  const QString name = form.Name();
+  const QRect bounds = form.NormalBounds();
+  ini.WriteInteger(kGeneral, name + "Left", bounds.left());
+  ini.WriteInteger(kGeneral, name + "Top", bounds.top());
+  if (!form.IsFixedDialog()) {
+    ini.WriteInteger(kGeneral, name + "Width", bounds.width());
+    ini.WriteInteger(kGeneral, name + "Height", bounds.height());
+  }
+}
+
+}  // namespace tamble

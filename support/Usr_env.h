@@ -1,0 +1,70 @@
+// Window placement kept in the settings file: where the main window and the tool windows were, how
+// large they were, and whether the main window was maximised. The main window restores them when it
+// is first shown and stores them when it closes.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <vector>
+
+namespace tamble {
+
+// The settings file as placement sees it: integers in named sections.
+class PlacementSettings {
+ public:
+  virtual ~PlacementSettings() = default;
+  virtual int ReadInteger(const QString& section, const QString& key, int default_value) = 0;
+  virtual void WriteInteger(const QString& section, const QString& key, int value) = 0;
+};
+
+// Window states as the settings file stores them under "WinState".
+enum WindowPlacementState : int { kStateNormal = 0, kStateMinimised = 1, kStateMaximised = 2 };
+
+// A window as placement sees it. Bounds are screen pixels: left and top of the whole window (its
+// frame included), width and height of the window inside the desktop's decorations, which the window
+// manager owns and which are not known before the window is on screen. Storing the inner size makes
+// the round trip exact, so a window never grows by its frame from one run to the next.
+class PlacedWindow {
+ public:
+  virtual ~PlacedWindow() = default;
+  // The object name the keys are built from ("SoundDlg", "ParamDlg", ...).
+  virtual QString Name() const = 0;
+  // The bounds of the window in its normal state, also while it is maximised or minimised.
+  virtual QRect NormalBounds() const = 0;
+  // Moves and resizes the window; its own size limits still apply.
+  virtual void SetBounds(const QRect& bounds) = 0;
+  // One of WindowPlacementState.
+  virtual int State() const = 0;
+  virtual void SetState(int state) = 0;
+  // A fixed dialog frame: its size is neither restored nor stored.
+  virtual bool IsFixedDialog() const { return false; }
+};
+
+// The monitors: the primary one's rectangle and how many there are.
+struct ScreenLayout {
+  QRect primary;
+  int count = 1;
+  // The desktop as Qt sees it now.
+  static ScreenLayout Current();
+};
+
+// The main window: "WinWidth", "WinHeight" (a default of 0 or less leaves that side as it is),
+// "WinLeft", "WinTop" (default: centred on the primary screen), fitted to the screen when there is one
+// monitor; then "WinState" (2 maximises, any other value gives the normal window).
+void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
+                         int default_height);
+void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
+                         int default_height, const ScreenLayout& screens);
+// Stores "WinState" (0 or 2) and the bounds of the normal window; leaves the window normal.
+void SaveWindowPlacement(PlacedWindow& window, PlacementSettings& ini);
+
+// A tool window: name + "Left", "Top", and only when both size defaults are above 0 and the frame is
+// not a fixed dialog, name + "Width", "Height" (values of 0 or less give the default).
+void LoadFormPlacement(PlacedWindow& form, PlacementSettings& ini, int default_left,
+                       int default_top, int default_width, int default_height);
+void LoadFormPlacement(PlacedWindow& form, PlacementSettings& ini, int default_left,
+                       int default_top, int default_width, int default_height,
+                       const ScreenLayout& screens);
+void SaveFormPlacement(PlacedWindow& form, PlacementSettings& ini);
+
+}  // namespace tamble

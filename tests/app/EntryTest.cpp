@@ -1,0 +1,152 @@
+// The program's entry: one copy per user, termination signals close the window the normal way, an
+// exception that leaves an event handler is shown and the program goes on.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+#include "app/TambleApplication.h"
+#include "tests/support/ScriptedPrompts.h"
+
+using namespace tamble;
+
+namespace {
+
+// An object whose event handler throws what it is given.
+class Thrower : public QObject {
+ public:
+  std::function<void()> action;
+  bool event(QEvent*) override {
+    action();
+    return true;
+  }
+};
+
+// One run of the real program in its own home and runtime folders.
+class RunningCopy {
+ public:
+  RunningCopy(const QString& home, const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAMBLE_HOME", home);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.setProgram(QStringLiteral(TAMBLE_EXE));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  }
+  ~RunningCopy() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  QProcess process;
+};
+
+}  // namespace
+
+class EntryTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;
+  QTemporaryDir runtime_;
+
+  QString Ini() const { return home_.filePath("Tamble.INI"); }
+
+  // Starts a copy and waits until its window is up (the start ring has been written).
+  void StartAndWait(RunningCopy& copy) {
+    copy.process.start();
+    QVERIFY(copy.process.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home_.filePath("Default.DAT")), 20000);
+    QTest::qWait(300);  // past the first showing
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(home_.isValid());
+    QVERIFY(runtime_.isValid());
+    QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+    qputenv("TAMBLE_HOME", home_.path().toUtf8());
+    for (const QString& name : QDir(home_.path()).entryList(QDir::Files)) {
+      QFile::remove(home_.filePath(name));
+    }
+  }
+
+  void AnExceptionLeavingAHandlerIsShownAndTheLoopGoesOn() {
+    testing::ScriptedPrompts prompts;
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    thrower.action = [] { throw std::runtime_error("/tmp/x.DAT: permission denied"); };
+    QCoreApplication::sendEvent(&thrower, &event);
+    thrower.action = [] { throw 42; };
+    QCoreApplication::sendEvent(&thrower, &event);
+    QCOMPARE(prompts.errors, std::vector<QString>({"/tmp/x.DAT: permission denied", QString()}));
+  }
+
+  void ASecondCopyEndsAt255AndTheFirstRunsOn() {
+    RunningCopy first(home_.path(), runtime_.path());
+    StartAndWait(first);
+    const QByteArray settings_before = [this] {
+      QFile f(Ini());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    RunningCopy second(home_.path(), runtime_.path());
+    second.process.start();
+    QVERIFY(second.process.waitForFinished(10000));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 255);
+
+    QCOMPARE(first.process.state(), QProcess::Running);
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), settings_before);
+  }
+
+  void TerminationSignalsCloseTheWindowWithTheSettingsWritten_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+  }
+  void TerminationSignalsCloseTheWindowWithTheSettingsWritten() {
+    QFETCH(int, signal_number);
+    RunningCopy copy(home_.path(), runtime_.path());
+    StartAndWait(copy);
+    ::kill(static_cast<pid_t>(copy.process.processId()), signal_number);
+    QVERIFY(copy.process.waitForFinished(10000));
+    QCOMPARE(copy.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.process.exitCode(), 0);
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray settings = f.readAll();
+    // The last key written at closing is there.
+    QVERIFY2(settings.contains("[Design]") && settings.contains("HideTitlebar=0"), settings.constData());
+    QVERIFY(settings.contains("LastFile=" + home_.filePath("Default.DAT").toUtf8()));
+  }
+
+  void TheLockEndsWithItsProcessEvenAfterACrash() {
+    {
+      RunningCopy crashed(home_.path(), runtime_.path());
+      StartAndWait(crashed);
+      crashed.process.kill();
+      QVERIFY(crashed.process.waitForFinished(5000));
+    }
+    RunningCopy next(home_.path(), runtime_.path());
+    StartAndWait(next);
+    QTest::qWait(500);
+    QCOMPARE(next.process.state(), QProcess::Running);
+    next.process.terminate();
+    QVERIFY(next.process.waitForFinished(10000));
+    QCOMPARE(next.process.exitCode(), 0);
+  }
+};
+
+int main(int argc, char** argv) {
+  TambleApplication app(argc, argv);
+  EntryTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "EntryTest.moc"

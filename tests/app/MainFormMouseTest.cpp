@@ -1,0 +1,329 @@
+// The main window's mouse and commands: presses on the background, the popup menu, dragging balls,
+// adding and deleting balls, cutting strings, opening and saving model files.
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <unistd.h>
+
+#include "dialogs/PrmDlg.h"
+#include "tests/app/ProgramFixture.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+// Two horizontal strings: balls 0 and 1 at y 100 (string 0 runs along y 106 from x 106 to 206),
+// balls 2 and 3 at y 300 (string 1 along y 306).
+void TwoStrings(Program& p) {
+  p.Scene({QPoint(100, 100), QPoint(200, 100), QPoint(100, 300), QPoint(200, 300)},
+          {{0, 1}, {2, 3}});
+}
+
+int Selected(Program& p) {
+  for (size_t i = 0; i < p.Model().bonds.size(); ++i) {
+    if (p.Model().sel_bond == p.Model().bonds[i].get()) return int(i);
+  }
+  return -1;
+}
+
+void WriteFile(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+}  // namespace
+
+class MainFormMouseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+
+  void BackgroundPresses_data() {
+    QTest::addColumn<int>("preselected");  // string selected before the press, or -1
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("selected");  // string selected after the press, or -1
+    QTest::newRow("left on a string") << -1 << int(Qt::LeftButton) << QPoint(150, 108) << 0;
+    QTest::newRow("left on empty background clears") << 0 << int(Qt::LeftButton) << QPoint(400, 200) << -1;
+    QTest::newRow("left on another string") << 0 << int(Qt::LeftButton) << QPoint(150, 306) << 1;
+    QTest::newRow("right on empty background, none selected") << -1 << int(Qt::RightButton) << QPoint(400, 200) << -1;
+    QTest::newRow("right on a string, none selected") << -1 << int(Qt::RightButton) << QPoint(150, 104) << 0;
+    QTest::newRow("right elsewhere keeps the selection") << 0 << int(Qt::RightButton) << QPoint(150, 306) << 0;
+    QTest::newRow("middle with a selection does nothing") << 0 << int(Qt::MiddleButton) << QPoint(150, 306) << 0;
+    QTest::newRow("middle without a selection selects") << -1 << int(Qt::MiddleButton) << QPoint(150, 306) << 1;
+  }
+  void BackgroundPresses() {
+    QFETCH(int, preselected);
+    QFETCH(int, button);
+    QFETCH(QPoint, at);
+    QFETCH(int, selected);
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    TTambleMainForm& main = p.Main();
+    if (preselected >= 0) {
+      const QPoint on_string = preselected == 0 ? QPoint(150, 106) : QPoint(150, 306);
+      Press(main.BackShape, on_string);
+      Release(main.BackShape, on_string);
+      QCOMPARE(Selected(p), preselected);
+    }
+    p.Model().nodes[2]->marked = true;
+
+    Press(main.BackShape, at, Qt::MouseButton(button));
+    QCOMPARE(Selected(p), selected);
+    // Any press on the background clears the marked ball.
+    QVERIFY(!p.Model().nodes[2]->marked);
+
+    const bool right = button == Qt::RightButton;
+    QCOMPARE(main.PopupMenu1->isVisible(), right);
+    if (right) {
+      QCOMPARE(main.PopupMenu1->pos(), main.BackShape->mapToGlobal(at));
+      QVERIFY(!main.PopDelItem->isEnabled());
+      QCOMPARE(main.DelBondAction->isEnabled(), selected >= 0);
+      // The popup's cut command cuts the selected string and no other.
+      main.DelBondAction->trigger();
+      main.PopupMenu1->close();
+      for (int i = 0; i < 2; ++i) QCOMPARE(p.Model().bonds[i]->alive, i != selected);
+      QVERIFY(p.Model().sel_bond == nullptr);
+    }
+  }
+
+  void RightClickOnABallMarksItAndTheDeleteCommandRemovesIt() {
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    TTambleMainForm& main = p.Main();
+    p.Model().nodes[3]->marked = true;
+
+    Press(main.BackShape, QPoint(104, 104), Qt::RightButton);
+    QVERIFY(!main.PopupMenu1->isVisible());
+    Release(main.BackShape, QPoint(104, 104), Qt::RightButton);
+    QVERIFY(p.Model().nodes[0]->marked);
+    QVERIFY(!p.Model().nodes[3]->marked);
+    QVERIFY(main.PopupMenu1->isVisible());
+    QCOMPARE(main.PopupMenu1->pos(), main.BackShape->mapToGlobal(QPoint(106, 106)));
+    QVERIFY(main.PopDelItem->isEnabled());
+    QVERIFY(!main.DelBondAction->isEnabled());
+
+    main.PopDelItem->trigger();
+    main.PopupMenu1->close();
+    QVERIFY(!p.Model().nodes[0]->alive);
+    QVERIFY(!p.Model().nodes[0]->shape->visible);
+    QVERIFY(!p.Model().bonds[0]->alive);
+    QVERIFY(p.Model().bonds[1]->alive);
+    QCOMPARE(p.Model().nodes.size(), size_t(4));
+    QVERIFY(main.Timer1->isActive());
+  }
+
+  void DraggingTearsAStringAndJoinsAnotherBall_data() {
+    QTest::addColumn<bool>("ctrl");
+    QTest::newRow("plain drag") << false;
+    QTest::newRow("with Ctrl held") << true;
+  }
+  void DraggingTearsAStringAndJoinsAnotherBall() {
+    QFETCH(bool, ctrl);
+    const Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    Program p;
+    p.Start();
+    // Ball 0 is tied to ball 1; ball 2 stands alone.
+    p.Scene({QPoint(100, 100), QPoint(130, 100), QPoint(400, 300)}, {{0, 1}});
+    NodeBond& m = p.Model();
+    SceneView* scene = p.Main().BackShape;
+
+    Press(scene, QPoint(105, 105));
+    QVERIFY(m.nodes[0]->held);
+    QCOMPARE(scene->CapturedBall(), 0);
+    QCOMPARE(m.nodes[0]->shape->brush, m.col_selected);
+
+    // Far outside the ball's old place: the ball holds the mouse and follows.
+    Move(scene, QPoint(380, 105), Qt::LeftButton, mods);
+    QCOMPARE(m.nodes[0]->x, 375.0);
+    m.Step(true);  // measures the string: now longer than four rest lengths
+    QVERIFY(m.bonds[0]->length > 4 * m.best_len);
+    Move(scene, QPoint(381, 105), Qt::LeftButton, mods);
+    QCOMPARE(m.bonds[0]->alive, ctrl);
+
+    // Within half a rest length of ball 2: joined.
+    Move(scene, QPoint(395, 305), Qt::LeftButton, mods);
+    QCOMPARE(m.nodes[0]->x, 390.0);
+    bool joined = false;
+    for (const auto& b : m.bonds) joined = joined || (b->alive && b->node1 == 0 && b->node2 == 2);
+    QCOMPARE(joined, !ctrl);
+
+    Release(scene, QPoint(395, 305));
+    QVERIFY(!m.nodes[0]->held);
+    QCOMPARE(scene->CapturedBall(), -1);
+    QCOMPARE(m.nodes[0]->vx, 0.0);
+    QCOMPARE(m.nodes[0]->vy, 0.0);
+    QCOMPARE(m.nodes[0]->shape->brush, m.col_ball_brush);
+  }
+
+  void MovesOverTheBackgroundFeedTheHoverBrakeAndLetGo() {
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    p.Model().nodes[1]->held = true;
+    Move(p.Main().BackShape, QPoint(400, 250));
+    QVERIFY(p.Model().hover);
+    QCOMPARE(p.Model().mouse_x, 400);
+    QCOMPARE(p.Model().mouse_y, 250);
+    QVERIFY(!p.Model().nodes[1]->held);
+  }
+
+  void AddedBallSticksToTheCursorUntilTheBackgroundIsReached() {
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    SceneView* scene = p.Main().BackShape;
+    QCursor::setPos(scene->mapToGlobal(QPoint(250, 200)));
+    p.Main().PopAddItem->trigger();
+    QCOMPARE(p.Model().nodes.size(), size_t(5));
+    Node& ball = *p.Model().nodes[4];
+    QCOMPARE(ball.x, 250.0);
+    QCOMPARE(ball.y, 200.0);
+    QCOMPARE(ball.z, 500.0);
+    QVERIFY(ball.held);
+
+    // Moves over its own shape drag it (no ball was pressed before: the grab point is 0, 0).
+    Move(scene, QPoint(255, 205));
+    QCOMPARE(ball.x, 255.0);
+    Move(scene, QPoint(258, 207));
+    QCOMPARE(ball.x, 258.0);
+    QCOMPARE(ball.y, 207.0);
+    QVERIFY(ball.held);
+    // The first move over the background lets it go.
+    Move(scene, QPoint(500, 400));
+    QVERIFY(!ball.held);
+    QCOMPARE(ball.x, 258.0);
+  }
+
+  void OpenSilencesSoundingStringsBeforeLoading() {
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    NodeBond& m = p.Model();
+    m.bonds[0]->remain = 5;
+    m.bonds[0]->channel = 0;
+    m.bonds[0]->note = 64;
+    m.bonds[1]->remain = 2;
+    m.bonds[1]->channel = 1;
+    m.bonds[1]->note = 50;
+
+    const QString path = p.home.path() + "/triangle.DAT";
+    WriteFile(path, "[Node]\r\n100\t120\t500\r\n160\t120\t500\r\n130\t180\t500\r\n"
+                    "[Bond]\r\n0\t1\r\n1\t2\r\n2\t0\r\n");
+    p.prompts.file_answers.push_back(path);
+    p.midi.events.clear();
+    p.Main().FileOpenItem->trigger();
+
+    const auto messages = p.midi.Messages();
+    QVERIFY(messages.size() >= 2);
+    QCOMPARE(messages[0], (std::vector<uint8_t>{0x90, 64, 0}));
+    QCOMPARE(messages[1], (std::vector<uint8_t>{0x91, 50, 0}));
+    QCOMPARE(m.nodes.size(), size_t(3));
+    QCOMPARE(m.bonds.size(), size_t(3));
+    QCOMPARE(p.Main().DataFileName, path);
+    QCOMPARE(p.Main().windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(path) + ">");
+    QVERIFY(p.Main().Timer1->isActive());
+
+    const FileDialogOptions& asked = p.prompts.file_questions.at(0);
+    QCOMPARE(asked.title, QStringLiteral("開く"));
+    QCOMPARE(asked.file_name, QStringLiteral("*.DAT"));
+    QCOMPARE(asked.directory, p.home.path());
+    QCOMPARE(asked.default_suffix, QStringLiteral("DAT"));
+  }
+
+  void OpenCancelledChangesNothing() {
+    Program p;
+    p.Start();
+    const QString before = p.Main().DataFileName;
+    p.Main().FileOpenItem->trigger();
+    QCOMPARE(p.prompts.file_questions.size(), size_t(1));
+    QCOMPARE(p.Main().DataFileName, before);
+    QCOMPARE(p.Model().nodes.size(), size_t(12));
+    QVERIFY(p.Main().Timer1->isActive());
+  }
+
+  void OpenOfAFileThatCannotBeReadKeepsTheModelAndRestartsTheClock() {
+    if (::geteuid() == 0) QSKIP("file permissions do not stop the superuser from reading");
+    Program p;
+    p.Start();
+    const QString before = p.Main().DataFileName;
+    const QString path = p.home.path() + "/locked.DAT";
+    WriteFile(path, "[Node]\r\n1\t2\t500\r\n[Bond]\r\n");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    p.prompts.file_answers.push_back(path);
+    p.Main().FileOpenItem->trigger();
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    QVERIFY2(p.prompts.errors[0].contains(path), qPrintable(p.prompts.errors[0]));
+    QCOMPARE(p.Model().nodes.size(), size_t(12));
+    QCOMPARE(p.Main().DataFileName, before);
+    QVERIFY(p.Main().Timer1->isActive());
+  }
+
+  void TheModelFileFilterMatchesBothCases() {
+    Program p;
+    p.Start();
+    p.Main().FileOpenItem->trigger();
+    const QString filter = p.prompts.file_questions.at(0).filter;
+    QVERIFY2(filter.startsWith(QStringLiteral("タンブル データファイル (")), qPrintable(filter));
+    const QString patterns = filter.section('(', 1).section(')', 0, 0);
+    for (const QString name : {"ring.dat", "RING.DAT"}) {
+      bool matched = false;
+      for (const QString& pattern : patterns.split(' ', Qt::SkipEmptyParts)) {
+        matched = matched || QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive)
+                                 .match(name).hasMatch();
+      }
+      QVERIFY2(matched, qPrintable(name));
+    }
+  }
+
+  void SaveAndSaveAs() {
+    Program p;
+    p.Start();
+    TwoStrings(p);
+    p.Main().Timer1->start();
+    const QString first = p.Main().DataFileName;
+    p.Main().FileSaveItem->trigger();
+    QFile saved(first);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("[Node]\r\n100\t100\t500\r\n200\t100\t500\r\n"));
+    QVERIFY(p.prompts.file_questions.empty());
+
+    const QString other = p.home.path() + "/other.DAT";
+    p.prompts.file_answers.push_back(other);
+    p.Main().FileSaveAsItem->trigger();
+    const FileDialogOptions& asked = p.prompts.file_questions.at(0);
+    QCOMPARE(asked.title, QStringLiteral("保存"));
+    QCOMPARE(asked.file_name, first);
+    QVERIFY(asked.confirm_overwrite);
+    QCOMPARE(p.Main().DataFileName, other);
+    QCOMPARE(p.Main().windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(other) + ">");
+    QVERIFY(QFile::exists(other));
+    QVERIFY(p.Main().Timer1->isActive());
+  }
+
+  void SaveAsThatCannotWriteKeepsTheOldNameAndSaysWhy() {
+    Program p;
+    p.Start();
+    const QString before = p.Main().DataFileName;
+    const QString title = p.Main().windowTitle();
+    const QString bad = p.home.path() + "/no/such/folder/x.DAT";
+    p.prompts.file_answers.push_back(bad);
+    p.Main().FileSaveAsItem->trigger();
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    QVERIFY2(p.prompts.errors[0].contains(bad), qPrintable(p.prompts.errors[0]));
+    QCOMPARE(p.Main().DataFileName, before);
+    QCOMPARE(p.Main().windowTitle(), title);
+    QVERIFY(p.Main().Timer1->isActive());
+  }
+};
+
+std::unique_ptr<QObject> MakeMainFormMouseTest() { return std::make_unique<MainFormMouseTest>(); }
+
+#include "MainFormMouseTest.moc"

@@ -1,0 +1,516 @@
+// The main window's life: the first start, the settings it reads and writes, closing, the frame,
+// the placement of the windows, the tool windows and their check marks.
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/IniFile.h"
+#include "dialogs/DsgnDlg.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "sound/MidiPort.h"
+#include "tests/app/ProgramFixture.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+// Every key of a new settings file, in the order of first creation.
+QList<QPair<QString, QString>> KeysOfANewFile() {
+  QList<QPair<QString, QString>> keys;
+  auto add = [&keys](const char* section, std::initializer_list<const char*> names) {
+    for (const char* name : names) keys.append(qMakePair(QString(section), QString(name)));
+  };
+  add("General", {"Version", "WinState", "WinLeft", "WinTop", "WinWidth", "WinHeight",
+                  "SoundDlgLeft", "SoundDlgTop", "SoundDlgWidth", "SoundDlgHeight",
+                  "DesignDlgLeft", "DesignDlgTop", "DesignDlgWidth", "DesignDlgHeight",
+                  "ParamDlgLeft", "ParamDlgTop", "ParamDlgWidth", "ParamDlgHeight",
+                  "ShowParamDlg", "LastFile"});
+  add("Sound", {"driver", "prg_00", "prg_01", "prg_02", "prg_03", "prg_04", "prg_05", "prg_06",
+                "prg_07", "prg_08", "prg_09", "prg_0a", "prg_0b", "prg_0c", "prg_0d", "prg_0e",
+                "prg_0f"});
+  add("Parameters", {"Volume", "decay", "max_speed", "best_len", "hardness", "repel", "gravity",
+                     "pitch_bend", "ball_d", "allow_join", "allow_cut", "is3D"});
+  add("Color", {"background", "col_ball_pen", "col_ball_brush", "col_line_normal",
+                "col_line_long", "col_line_short", "col_selected"});
+  add("Design", {"BgImage", "EnableBgImage", "StretchBgImage", "HideTitlebar"});
+  return keys;
+}
+
+// A model field, or a port setting, by the name of its settings key.
+QString Live(Program& p, const QString& name) {
+  NodeBond& m = p.Model();
+  if (name == "Volume") return QString::number(m.Volume);
+  if (name == "decay") return QString::number(m.decay);
+  if (name == "hardness") return QString::number(m.hardness);
+  if (name == "gravity") return QString::number(m.gravity);
+  if (name == "max_speed") return QString::number(m.max_speed);
+  if (name == "allow_join") return QString::number(m.allow_join);
+  if (name == "col_selected") return QString::number(m.col_selected);
+  if (name == "col_ball_pen") return QString::number(m.col_ball_pen);
+  if (name == "program 0") return QString::number(p.Main().MidiPort().Programs[0]);
+  if (name == "program 2") return QString::number(p.Main().MidiPort().Programs[2]);
+  if (name == "BgImage") return p.Main().Background().BgImage;
+  if (name == "EnableBgImage") return QString::number(p.Main().Background().EnableBgImage);
+  if (name == "sound width") return QString::number(p.windows->SoundDlg->width());
+  return QStringLiteral("?");
+}
+
+using Expectations = QMap<QString, QString>;
+
+}  // namespace
+
+// Stands in for the desktop's browser.
+class UrlSink : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+  void FirstStartBuildsAndSavesTheRing() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    NodeBond& m = p.Model();
+
+    // Twelve balls inside the 10-pixel margin, joined in a ring.
+    QCOMPARE(m.nodes.size(), size_t(12));
+    const int width = main.BackShape->width();
+    const int height = main.BackShape->height();
+    for (const auto& node : m.nodes) {
+      QVERIFY(node->x >= 10 && node->x < width - 10);
+      QVERIFY(node->y >= 10 && node->y < height - 10);
+      QCOMPARE(node->z, 500.0);
+    }
+    QCOMPARE(m.bonds.size(), size_t(12));
+    for (int i = 0; i < 12; ++i) {
+      QCOMPARE(m.bonds[i]->node1, i);
+      QCOMPARE(m.bonds[i]->node2, (i + 1) % 12);
+    }
+
+    const QString dat = p.home.path() + "/Default.DAT";
+    QVERIFY(QFile::exists(dat));
+    QCOMPARE(main.DataFileName, dat);
+    QCOMPARE(main.windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(dat) + ">");
+    QVERIFY(main.Timer1->isActive());
+    QCOMPARE(main.Timer1->interval(), 50);
+    QCOMPARE(main.Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(p.windows->ParamDlg->isVisible());
+
+    // The other four windows were made after the main window, in the program's order.
+    QStringList order;
+    for (QObject* child : main.children()) {
+      if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() &&
+          !qobject_cast<QMenu*>(child)) {
+        order << child->objectName();
+      }
+    }
+    QCOMPARE(order, QStringList({"SoundDlg", "ParamDlg", "DesignDlg", "AboutBox"}));
+
+    // The device got the sixteen programs, then the sixteen volumes.
+    const auto messages = p.midi.Messages();
+    QVERIFY(messages.size() >= 32);
+    QCOMPARE(messages[0], (std::vector<uint8_t>{0xC0, 11}));
+    QCOMPARE(messages[1], (std::vector<uint8_t>{0xC1, 39}));
+    for (int ch = 2; ch < 16; ++ch) QCOMPARE(messages[ch], (std::vector<uint8_t>{uint8_t(0xC0 + ch), 0}));
+    for (int ch = 0; ch < 16; ++ch) {
+      QCOMPARE(messages[16 + ch], (std::vector<uint8_t>{uint8_t(0xB0 + ch), 7, 90}));
+    }
+
+    p.Stop();
+    const QList<IniEntry> entries = ReadIniEntries(p.IniPath());
+    QList<QPair<QString, QString>> keys;
+    for (const IniEntry& e : entries) keys.append(qMakePair(e.section, e.key));
+    QCOMPARE(keys, KeysOfANewFile());
+    QCOMPARE(entries.first().value, QStringLiteral("86"));
+    QCOMPARE(p.IniValue("General", "ShowParamDlg"), QStringLiteral("1"));
+    QCOMPARE(p.IniValue("General", "LastFile"), dat);
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.5"));
+    QCOMPARE(p.IniValue("Color", "col_ball_pen"), QStringLiteral("16777215"));
+
+    // The port closed with all notes off on every channel.
+    QCOMPARE(p.midi.OpenCount(), 0);
+  }
+
+  void SecondStartLoadsTheLastFile() {
+    Program p;
+    p.Start();
+    const QString dat = p.Main().DataFileName;
+    QList<QPoint> ring;
+    for (const auto& node : p.Model().nodes) ring << QPoint(int(node->x), int(node->y));
+    p.Stop();
+
+    p.Start();
+    QCOMPARE(p.Main().DataFileName, dat);
+    QCOMPARE(p.Model().nodes.size(), size_t(12));
+    for (int i = 0; i < 12; ++i) {
+      QCOMPARE(QPoint(int(p.Model().nodes[i]->x), int(p.Model().nodes[i]->y)), ring[i]);
+    }
+  }
+
+  void LastFileThatIsGoneGivesANewRing() {
+    Program p;
+    p.WriteIni("[General]\nLastFile=" + p.home.path() + "/gone.DAT\n");
+    p.Start();
+    QCOMPARE(p.Main().DataFileName, p.home.path() + "/Default.DAT");
+    QCOMPARE(p.Model().nodes.size(), size_t(12));
+    QVERIFY(p.prompts.errors.empty());
+  }
+
+  void SettingsEdgeCases_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Expectations>("live");     // model and port right after the start
+    QTest::addColumn<Expectations>("written");  // "Section/Key" -> value after closing
+    QTest::newRow("Version 90 stays")
+        << "[General]\nVersion=90\n" << Expectations{} << Expectations{{"General/Version", "90"}};
+    QTest::newRow("Version 85 is raised")
+        << "[General]\nVersion=85\n" << Expectations{} << Expectations{{"General/Version", "86"}};
+    QTest::newRow("prg_00 1 is program 0")
+        << "[Sound]\nprg_00=1\n" << Expectations{{"program 0", "0"}, {"program 2", "0"}}
+        << Expectations{{"Sound/prg_00", "1"}, {"Sound/prg_02", "1"}, {"Sound/prg_0f", "1"}};
+    QTest::newRow("reals written back")
+        << "[Parameters]\ndecay=0.5\nhardness=1.0\ngravity=-0.25\n"
+        << Expectations{{"decay", "0.5"}, {"hardness", "1"}, {"gravity", "-0.25"}}
+        << Expectations{{"Parameters/decay", "0.5"}, {"Parameters/hardness", "1"},
+                        {"Parameters/gravity", "-0.25"}};
+    QTest::newRow("allow_join 0")
+        << "[Parameters]\nallow_join=0\n" << Expectations{{"allow_join", "0"}}
+        << Expectations{{"Parameters/allow_join", "0"}};
+    QTest::newRow("allow_join 7")
+        << "[Parameters]\nallow_join=7\n" << Expectations{{"allow_join", "1"}}
+        << Expectations{{"Parameters/allow_join", "1"}};
+    QTest::newRow("col_selected in hexadecimal")
+        << "[Color]\ncol_selected=0xFF\n" << Expectations{{"col_selected", "255"}}
+        << Expectations{{"Color/col_selected", "255"}};
+    QTest::newRow("a missing picture")
+        << "[Design]\nBgImage=/no/such/picture.png\nEnableBgImage=1\n"
+        << Expectations{{"BgImage", ""}, {"EnableBgImage", "1"}}
+        << Expectations{{"Design/BgImage", ""}, {"Design/EnableBgImage", "1"}};
+    QTest::newRow("tool window sizes are written but not read")
+        << "[General]\nSoundDlgWidth=999\nSoundDlgHeight=999\n"
+        << Expectations{{"sound width", "214"}}
+        << Expectations{{"General/SoundDlgWidth", "214"}};
+  }
+  void SettingsEdgeCases() {
+    QFETCH(QString, file);
+    QFETCH(Expectations, live);
+    QFETCH(Expectations, written);
+    Program p;
+    p.WriteIni(file);
+    p.Start();
+    for (auto it = live.cbegin(); it != live.cend(); ++it) {
+      QCOMPARE(Live(p, it.key()), it.value());
+    }
+    p.Stop();
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+      const QStringList where = it.key().split('/');
+      QCOMPARE(p.IniValue(where[0], where[1]), it.value());
+    }
+    QVERIFY(p.prompts.errors.empty());
+  }
+
+  void VersionIsRaisedAtCreation() {
+    Program p;
+    p.WriteIni("[General]\nVersion=85\n");
+    p.Start(false);
+    QCOMPARE(p.IniValue("General", "Version"), QStringLiteral("86"));
+  }
+
+  void RealsUseTheUsersSeparatorOrAPoint() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Program p;
+    p.WriteIni("[Parameters]\ndecay=0,25\nhardness=1.5\n");
+    p.Start();
+    QCOMPARE(p.Model().decay, 0.25);
+    QCOMPARE(p.Model().hardness, 1.5);
+    p.Stop();
+    // Written with a point whatever the locale.
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.25"));
+    QCOMPARE(p.IniValue("Parameters", "hardness"), QStringLiteral("1.5"));
+    QVERIFY(p.prompts.errors.empty());
+  }
+
+  void AnUnreadableRealIsReportedOnceAndLaterKeysTakeDefaults() {
+    Program p;
+    p.WriteIni("[Parameters]\nVolume=50\ndecay=abc\nmax_speed=30\nhardness=zz\n"
+               "[Color]\ncol_ball_pen=0\n");
+    p.Start();
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    QVERIFY2(p.prompts.errors[0].contains("decay") && p.prompts.errors[0].contains("abc"),
+             qPrintable(p.prompts.errors[0]));
+    // Keys before it were read; it and the later ones have their defaults.
+    QCOMPARE(p.Model().Volume, 50);
+    QCOMPARE(p.Model().decay, 0.5);
+    QCOMPARE(p.Model().max_speed, 20);
+    QCOMPARE(p.Model().hardness, 1.0);
+    QCOMPARE(p.Model().col_ball_pen, TColor(0xFFFFFF));
+    // The window opened and runs.
+    QVERIFY(p.Main().Timer1->isActive());
+  }
+
+  void AFailedSettingsWriteAtClosingIsShownAndTheProgramStillCloses() {
+    Program p;
+    p.Start();
+    // The settings file's place is taken by a folder: no write can replace it.
+    QVERIFY(QFile::remove(p.IniPath()));
+    QVERIFY(QDir().mkpath(p.IniPath()));
+    p.midi.events.clear();
+    p.Main().close();
+    QVERIFY(!p.Main().isVisible());
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    QVERIFY2(p.prompts.errors[0].startsWith(p.IniPath() + " に書き込めません"),
+             qPrintable(p.prompts.errors[0]));
+    // The port was still closed, with all notes off on every channel.
+    QCOMPARE(p.midi.OpenCount(), 0);
+    int all_notes_off = 0;
+    for (const auto& message : p.midi.Messages()) all_notes_off += message.size() == 3 && message[1] == 123;
+    QCOMPARE(all_notes_off, 16);
+    p.windows.reset();
+  }
+
+  void ToolWindowsAreToggledAndTheirCheckMarksFollow() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    struct Case {
+      QAction* action;
+      QWidget* window;
+    } cases[] = {{main.ShowSndDlgAction, p.windows->SoundDlg},
+                 {main.ShowPrmDlgAction, p.windows->ParamDlg},
+                 {main.ShowDsgnAction, p.windows->DesignDlg}};
+    for (const Case& c : cases) {
+      const bool was = c.window->isVisible();
+      c.action->trigger();
+      QCOMPARE(c.window->isVisible(), !was);
+      emit main.Setup1->aboutToShow();
+      QCOMPARE(c.action->isChecked(), !was);
+      c.action->trigger();
+      QCOMPARE(c.window->isVisible(), was);
+
+      // Closed by its own close box: both menus show it unchecked.
+      c.window->show();
+      emit main.PopupMenu1->aboutToShow();
+      QVERIFY(c.action->isChecked());
+      c.window->close();
+      QVERIFY(!c.window->isVisible());
+      emit main.Setup1->aboutToShow();
+      QVERIFY(!c.action->isChecked());
+      QVERIFY(main.Setup1->actions().contains(c.action));
+      QVERIFY(main.PopupMenu1->actions().contains(c.action));
+    }
+  }
+
+  void ParameterWindowVisibilityIsRemembered() {
+    Program p;
+    p.Start();
+    p.Main().ShowPrmDlgAction->trigger();
+    QVERIFY(!p.windows->ParamDlg->isVisible());
+    p.Stop();
+    QCOMPARE(p.IniValue("General", "ShowParamDlg"), QStringLiteral("0"));
+    p.Start();
+    QVERIFY(!p.windows->ParamDlg->isVisible());
+  }
+
+  void ThreeDModeEnablesTheXAndYRotationButtons() {
+    Program p;
+    p.Start();
+    TParamDlg& param = *p.windows->ParamDlg;
+    QVERIFY(!p.Model().is3D);
+    for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
+      QVERIFY(!b->isEnabled());
+    }
+    p.Main().Show3DAction->trigger();
+    QVERIFY(p.Model().is3D);
+    emit p.Main().Setup1->aboutToShow();
+    QVERIFY(p.Main().Show3DAction->isChecked());
+    for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
+      QVERIFY(b->isEnabled());
+    }
+  }
+
+  void JoinAndCutSwitches() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    main.AllowJoinAction->trigger();
+    main.AllowCutAction->trigger();
+    QVERIFY(!p.Model().allow_join);
+    QVERIFY(!p.Model().allow_cut);
+    emit main.MouseOpeItem->aboutToShow();
+    QVERIFY(!main.AllowJoinAction->isChecked());
+    QVERIFY(!main.AllowCutAction->isChecked());
+    QVERIFY(main.PopMoseOpeItem->actions().contains(main.AllowJoinAction));
+    p.Stop();
+    QCOMPARE(p.IniValue("Parameters", "allow_join"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Parameters", "allow_cut"), QStringLiteral("0"));
+  }
+
+  void MenusCarryTheirCaptions() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    QStringList bar;
+    for (QAction* a : main.menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"ファイル(&F)", "設定(&S)", "ヘルプ(&H)"}));
+    auto texts = [](QMenu* menu) {
+      QStringList list;
+      for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
+      return list;
+    };
+    QCOMPARE(texts(main.File1),
+             QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+    QCOMPARE(texts(main.Setup1),
+             QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
+                          "マウス操作(&M)", "-", "3D化"}));
+    QCOMPARE(texts(main.MouseOpeItem), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
+    QCOMPARE(texts(main.Help1), QStringList({"目次(&C)", "バージョン情報(&A)"}));
+    QCOMPARE(texts(main.PopupMenu1),
+             QStringList({"球を追加(&A)", "球を削除(&K)", "紐を切る(&C)", "-", "マウス操作(&M)", "-",
+                          "サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
+                          "元のサイズに戻す(&R)", "終了(&X)"}));
+    for (QAction* a : main.findChildren<QAction*>()) QVERIFY(a->shortcut().isEmpty());
+  }
+
+  void F1OpensTheMainWindowsHelp() {
+    Program p;
+    p.Start();
+    UrlSink sink;
+    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    p.Main().activateWindow();
+    QTest::keyClick(&p.Main(), Qt::Key_F1);
+    p.Main().ContentsItem->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(sink.opened.size(), 2);
+    QCOMPARE(sink.opened[0].fragment(), QStringLiteral("context-1"));
+    QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
+  }
+
+  void MaximisedWindowStoresItsNormalBounds() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    main.move(40, 30);
+    main.resize(500, 400);
+    const QRect normal = main.NormalBounds();
+    QCOMPARE(normal, QRect(40, 30, 500, 400));
+    main.Maximise();
+    QVERIFY(main.IsMaximised());
+    p.Stop();
+    QCOMPARE(p.IniValue("General", "WinState"), QStringLiteral("2"));
+    QCOMPARE(p.IniValue("General", "WinLeft"), QStringLiteral("40"));
+    QCOMPARE(p.IniValue("General", "WinTop"), QStringLiteral("30"));
+    QCOMPARE(p.IniValue("General", "WinWidth"), QStringLiteral("500"));
+    QCOMPARE(p.IniValue("General", "WinHeight"), QStringLiteral("400"));
+
+    // The next start restores those bounds, then maximises; closing again changes nothing.
+    p.Start();
+    QVERIFY(p.Main().IsMaximised());
+    QCOMPARE(p.Main().NormalBounds(), normal);
+    p.Stop();
+    QCOMPARE(p.IniValue("General", "WinLeft"), QStringLiteral("40"));
+    QCOMPARE(p.IniValue("General", "WinWidth"), QStringLiteral("500"));
+  }
+
+  void PlacementRoundTripNeitherMovesNorGrowsTheWindows() {
+    Program p;
+    p.Start();
+    p.Main().move(60, 50);
+    p.windows->SoundDlg->move(300, 200);
+    p.windows->SoundDlg->show();
+    p.Stop();
+    const QList<IniEntry> first = p.Ini();
+    p.Start();
+    QCOMPARE(p.Main().pos(), QPoint(60, 50));
+    p.Stop();
+    QCOMPARE(p.Ini(), first);
+  }
+
+  void HiddenTitleBar_data() {
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("HideTitlebar on") << true;
+    QTest::newRow("HideTitlebar off") << false;
+  }
+  void HiddenTitleBar() {
+    QFETCH(bool, hide);
+    Program p;
+    p.WriteIni(QStringLiteral("[Design]\nHideTitlebar=%1\n").arg(hide));
+    p.Start();
+    TTambleMainForm& main = p.Main();
+
+    main.PopupMenu1Popup();
+    QVERIFY(!main.PopRestoreItem->isVisible());
+
+    main.Maximise();
+    QVERIFY(main.IsMaximised());
+    QCOMPARE(main.isFullScreen(), hide);
+    QCOMPARE(main.menuBar()->isVisible(), !hide);
+    if (hide) {
+      // The scene covers the screen's whole height.
+      QTRY_COMPARE(main.BackShape->height(), main.screen()->geometry().height());
+    }
+    main.PopupMenu1Popup();
+    QCOMPARE(main.PopRestoreItem->isVisible(), hide);
+
+    if (hide) {
+      main.PopRestoreItem->trigger();
+      QVERIFY(!main.IsMaximised());
+      QVERIFY(!main.isFullScreen());
+      QVERIFY(main.menuBar()->isVisible());
+      main.PopupMenu1Popup();
+      QVERIFY(!main.PopRestoreItem->isVisible());
+    }
+  }
+
+  void MaximisedByTheDesktopHidesTheTitleBarWhenAsked() {
+    Program p;
+    p.WriteIni("[Design]\nHideTitlebar=1\n");
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    main.showMaximized();
+    QTRY_VERIFY(main.isFullScreen());
+    QVERIFY(main.TitlebarHidden());
+    QVERIFY(!main.menuBar()->isVisible());
+    // Leaving full-screen by other means brings the bars back.
+    main.showNormal();
+    QVERIFY(!main.TitlebarHidden());
+    QVERIFY(main.menuBar()->isVisible());
+  }
+
+  void ScenePaintsBackgroundBallsAndStringsInOrder() {
+    Program p;
+    p.WriteIni("[Color]\nbackground=255\ncol_ball_brush=65280\ncol_line_normal=16711680\n");
+    p.Start();
+    p.Scene({QPoint(100, 100), QPoint(200, 100)}, {{0, 1}});
+    p.Model().Draw();
+    const QImage frame = p.Main().BackShape->grab().toImage();
+    QCOMPARE(frame.pixelColor(20, 20), QColor(255, 0, 0));          // background, red
+    QCOMPARE(frame.pixelColor(103, 103), QColor(0, 255, 0));        // ball fill, green
+    QCOMPARE(frame.pixelColor(150, 106), QColor(0, 0, 255));        // string, blue
+    QCOMPARE(frame.pixelColor(110, 106), QColor(0, 0, 255));        // string over the ball
+  }
+
+  void WindowColourFollowsTheModelAtTheFirstShowing() {
+    Program p;
+    p.WriteIni("[Color]\nbackground=16711680\n");
+    p.Start(false);
+    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0));  // black until shown
+    p.Main().show();
+    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0xFF0000));
+  }
+};
+
+std::unique_ptr<QObject> MakeMainFormTest() { return std::make_unique<MainFormTest>(); }
+
+#include "MainFormTest.moc"

@@ -1,0 +1,91 @@
+// The help: every help context opens its own section of a page that exists and carries the anchor;
+// the table of contents opens the index; the build puts the pages beside the program.
+#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/Help.h"
+
+using namespace tamble;
+
+// Stands in for the desktop's browser: records what the help asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+class HelpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // Nothing here touches files; the folder is set all the same, as in every test.
+    QVERIFY(home_.isValid());
+    qputenv("TAMBLE_HOME", home_.path().toUtf8());
+  }
+  void init() {
+    recorder_.opened.clear();
+    QDesktopServices::setUrlHandler("file", &recorder_, "Open");
+  }
+  void cleanup() { QDesktopServices::unsetUrlHandler("file"); }
+
+  void EachContextOpensItsSection_data() {
+    QTest::addColumn<int>("context");
+    for (int context : {1, 2, 3, 4, 5, 7, 8}) {
+      QTest::newRow(qPrintable(QString::number(context))) << context;
+    }
+  }
+  void EachContextOpensItsSection() {
+    QFETCH(int, context);
+    ShowHelpContext(context);
+    QCOMPARE(recorder_.opened.size(), 1);
+    const QUrl url = recorder_.opened.first();
+    QCOMPARE(url.fragment(), QStringLiteral("context-%1").arg(context));
+    // The page exists in the help sources and holds that anchor.
+    const QString page = url.fileName();
+    QFile source(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/") + page);
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(page));
+    const QString html = QString::fromUtf8(source.readAll());
+    QVERIFY2(html.contains(QStringLiteral("id=\"context-%1\"").arg(context)), qPrintable(page));
+  }
+
+  void ContentsAndUnknownContextsOpenTheIndex() {
+    ShowHelpContents();
+    ShowHelpContext(6);
+    QCOMPARE(recorder_.opened.size(), 2);
+    for (const QUrl& url : recorder_.opened) {
+      QCOMPARE(url.fileName(), QStringLiteral("index.html"));
+      QVERIFY(url.fragment().isEmpty());
+    }
+  }
+
+  void EveryPageIsCopiedBesideTheProgram() {
+    const QDir sources(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help"));
+    const QStringList pages = sources.entryList({"*.html"}, QDir::Files);
+    QVERIFY(pages.contains("index.html"));
+    for (const QString& page : pages) {
+      QVERIFY2(QFile::exists(QStringLiteral(TAMBLE_BINARY_DIR "/help/") + page), qPrintable(page));
+    }
+  }
+
+  void IndexLinksToEverySection() {
+    QFile index(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/index.html"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(index.readAll());
+    for (int context : {1, 2, 3, 4, 5, 7, 8}) {
+      QVERIFY2(html.contains(QStringLiteral("#context-%1\"").arg(context)),
+               qPrintable(QString::number(context)));
+    }
+  }
+
+ private:
+  UrlRecorder recorder_;
+  QTemporaryDir home_;
+};
+
+QTEST_MAIN(HelpTest)
+#include "HelpTest.moc"

@@ -1,0 +1,252 @@
+// Window placement: defaults on a fresh settings file, the screen fit, maximised and minimised
+// windows at closing, the tool windows' sizes.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+#include "support/Usr_env.h"
+
+using namespace tamble;
+
+namespace {
+
+class FakeSettings : public PlacementSettings {
+ public:
+  std::map<QString, int> values;  // "Section/Key" -> value
+  QStringList writes;             // keys in the order written
+
+  int ReadInteger(const QString& section, const QString& key, int default_value) override {
+    auto it = values.find(section + '/' + key);
+    return it == values.end() ? default_value : it->second;
+  }
+  void WriteInteger(const QString& section, const QString& key, int value) override {
+    values[section + '/' + key] = value;
+    writes << key;
+  }
+  int At(const QString& key) const { return values.at("General/" + key); }
+};
+
+class FakeWindow : public PlacedWindow {
+ public:
+  FakeWindow(QString name, QRect bounds) : name_(std::move(name)), bounds_(bounds) {}
+  QString Name() const override { return name_; }
+  QRect NormalBounds() const override { return bounds_; }
+  void SetBounds(const QRect& bounds) override {
+    bounds_ = bounds;
+    bounds_.setHeight(std::clamp(bounds.height(), min_height, max_height));
+  }
+  int State() const override { return state; }
+  void SetState(int s) override { state = s; }
+  bool IsFixedDialog() const override { return fixed; }
+
+  int state = kStateNormal;
+  bool fixed = false;
+  int min_height = -1000000;
+  int max_height = 1000000;
+
+ private:
+  QString name_;
+  QRect bounds_;
+};
+
+const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1};
+const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2};
+
+}  // namespace
+
+class PlacementTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // Nothing here touches files; the folder is set all the same, as in every test.
+    QVERIFY(home_.isValid());
+    qputenv("TAMBLE_HOME", home_.path().toUtf8());
+  }
+  void FirstStartCentresTheMainWindowAndPlacesToolWindowsBesideIt() {
+    FakeSettings ini;
+    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+    LoadWindowPlacement(main, ini, 640, 480, kOneScreen);
+    QCOMPARE(main.NormalBounds(), QRect(640, 300, 640, 480));
+    QCOMPARE(main.state, int(kStateNormal));
+
+    const int l = main.NormalBounds().left();
+    const int t = main.NormalBounds().top();
+    FakeWindow sound("SoundDlg", QRect(0, 0, 214, 203));
+    FakeWindow design("DesignDlg", QRect(0, 0, 347, 201));
+    FakeWindow param("ParamDlg", QRect(0, 0, 210, 289));
+    LoadFormPlacement(sound, ini, l + 50, t + 50, 0, 0, kOneScreen);
+    LoadFormPlacement(design, ini, l + 150, t + 150, 0, 0, kOneScreen);
+    LoadFormPlacement(param, ini, l + 100, t + 100, 220, 300, kOneScreen);
+    QCOMPARE(sound.NormalBounds(), QRect(690, 350, 214, 203));
+    QCOMPARE(design.NormalBounds(), QRect(790, 450, 347, 201));
+    QCOMPARE(param.NormalBounds(), QRect(740, 400, 220, 300));
+    QVERIFY(ini.writes.isEmpty());
+  }
+
+  void StoredMainWindowIsFittedToASingleScreen_data() {
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("left of the screen") << 1 << QRect(-30, 100, 640, 480) << QRect(0, 100, 640, 480);
+    QTest::newRow("above the screen") << 1 << QRect(100, -5, 640, 480) << QRect(100, 0, 640, 480);
+    QTest::newRow("beyond the right edge")
+        << 1 << QRect(1500, 100, 640, 480) << QRect(1280, 100, 640, 480);
+    QTest::newRow("below the bottom edge")
+        << 1 << QRect(100, 900, 640, 480) << QRect(100, 600, 640, 480);
+    QTest::newRow("larger than the screen")
+        << 1 << QRect(0, 0, 2000, 1200) << QRect(-80, -120, 2000, 1200);
+    QTest::newRow("two screens: left kept")
+        << 2 << QRect(-30, 100, 640, 480) << QRect(-30, 100, 640, 480);
+    QTest::newRow("two screens: second monitor kept")
+        << 2 << QRect(2500, 200, 640, 480) << QRect(2500, 200, 640, 480);
+  }
+  void StoredMainWindowIsFittedToASingleScreen() {
+    QFETCH(int, screens);
+    QFETCH(QRect, stored);
+    QFETCH(QRect, expected);
+    FakeSettings ini;
+    ini.values = {{"General/WinLeft", stored.left()},
+                  {"General/WinTop", stored.top()},
+                  {"General/WinWidth", stored.width()},
+                  {"General/WinHeight", stored.height()}};
+    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+    LoadWindowPlacement(main, ini, 640, 480, screens == 1 ? kOneScreen : kTwoScreens);
+    QCOMPARE(main.NormalBounds(), expected);
+  }
+
+  void OnlyAStoredMaximisedStateIsRestored_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("normal") << 0 << int(kStateNormal);
+    QTest::newRow("minimised starts normal") << 1 << int(kStateNormal);
+    QTest::newRow("maximised") << 2 << int(kStateMaximised);
+    QTest::newRow("meaningless") << 7 << int(kStateNormal);
+    QTest::newRow("negative") << -1 << int(kStateNormal);
+  }
+  void OnlyAStoredMaximisedStateIsRestored() {
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    FakeSettings ini;
+    ini.values = {{"General/WinState", stored}};
+    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+    main.state = kStateMaximised;  // whatever it was before, the setting decides
+    LoadWindowPlacement(main, ini, 640, 480, kOneScreen);
+    QCOMPARE(main.state, expected);
+  }
+
+  void DefaultSizeOfZeroLeavesTheWindowsSize() {
+    FakeSettings ini;
+    ini.values = {{"General/WinWidth", 900}, {"General/WinHeight", 700}};
+    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+    LoadWindowPlacement(main, ini, 0, 0, kOneScreen);
+    QCOMPARE(main.NormalBounds().size(), QSize(632, 491));
+  }
+
+  void ClosingStoresTheStateAndTheNormalBounds_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("written");
+    QTest::newRow("normal") << int(kStateNormal) << 0;
+    QTest::newRow("maximised") << int(kStateMaximised) << 2;
+    QTest::newRow("minimised") << int(kStateMinimised) << 0;
+  }
+  void ClosingStoresTheStateAndTheNormalBounds() {
+    QFETCH(int, state);
+    QFETCH(int, written);
+    FakeSettings ini;
+    FakeWindow main("TambleMainForm", QRect(120, 80, 700, 500));
+    main.state = state;
+    SaveWindowPlacement(main, ini);
+    QCOMPARE(ini.writes, QStringList({"WinState", "WinLeft", "WinTop", "WinWidth", "WinHeight"}));
+    QCOMPARE(ini.At("WinState"), written);
+    QCOMPARE(ini.At("WinLeft"), 120);
+    QCOMPARE(ini.At("WinTop"), 80);
+    QCOMPARE(ini.At("WinWidth"), 700);
+    QCOMPARE(ini.At("WinHeight"), 500);
+    QCOMPARE(main.state, int(kStateNormal));
+  }
+
+  void MaximisedRoundTripRestoresBoundsThenMaximises() {
+    FakeSettings ini;
+    FakeWindow closing("TambleMainForm", QRect(300, 200, 800, 600));
+    closing.state = kStateMaximised;
+    SaveWindowPlacement(closing, ini);
+    FakeWindow starting("TambleMainForm", QRect(0, 0, 632, 491));
+    LoadWindowPlacement(starting, ini, 640, 480, kOneScreen);
+    QCOMPARE(starting.NormalBounds(), QRect(300, 200, 800, 600));
+    QCOMPARE(starting.state, int(kStateMaximised));
+  }
+
+  void ParameterWindowSize_data() {
+    QTest::addColumn<int>("stored_height");
+    QTest::addColumn<int>("expected_height");
+    QTest::newRow("zero gives the default") << 0 << 300;
+    QTest::newRow("negative gives the default") << -40 << 300;
+    QTest::newRow("too tall meets the window's limit") << 500 << 320;
+    QTest::newRow("too short meets the window's limit") << 100 << 210;
+    QTest::newRow("in range") << 250 << 250;
+  }
+  void ParameterWindowSize() {
+    QFETCH(int, stored_height);
+    QFETCH(int, expected_height);
+    FakeSettings ini;
+    ini.values = {{"General/ParamDlgHeight", stored_height}, {"General/ParamDlgWidth", 220}};
+    FakeWindow param("ParamDlg", QRect(0, 0, 220, 289));
+    param.min_height = 210;
+    param.max_height = 320;
+    LoadFormPlacement(param, ini, 100, 100, 220, 300, kOneScreen);
+    QCOMPARE(param.NormalBounds().height(), expected_height);
+  }
+
+  void ToolWindowWithoutSizeDefaultsKeepsItsSize() {
+    FakeSettings ini;
+    ini.values = {{"General/SoundDlgWidth", 999}, {"General/SoundDlgHeight", 999},
+                  {"General/SoundDlgLeft", 10}, {"General/SoundDlgTop", 20}};
+    FakeWindow sound("SoundDlg", QRect(0, 0, 214, 203));
+    LoadFormPlacement(sound, ini, 50, 50, 0, 0, kOneScreen);
+    QCOMPARE(sound.NormalBounds(), QRect(10, 20, 214, 203));
+  }
+
+  void ToolWindowIsFittedToTheScreenWithItsFinalSize() {
+    FakeSettings ini;
+    ini.values = {{"General/ParamDlgLeft", 1900}, {"General/ParamDlgTop", 1000},
+                  {"General/ParamDlgHeight", 500}};
+    FakeWindow param("ParamDlg", QRect(0, 0, 220, 289));
+    param.max_height = 320;
+    LoadFormPlacement(param, ini, 100, 100, 220, 300, kOneScreen);
+    QCOMPARE(param.NormalBounds(), QRect(1700, 760, 220, 320));
+  }
+
+  void SavingAToolWindow_data() {
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("tool window")
+        << false << QStringList({"SoundDlgLeft", "SoundDlgTop", "SoundDlgWidth", "SoundDlgHeight"});
+    QTest::newRow("fixed dialog") << true << QStringList({"SoundDlgLeft", "SoundDlgTop"});
+  }
+  void SavingAToolWindow() {
+    QFETCH(bool, fixed);
+    QFETCH(QStringList, keys);
+    FakeSettings ini;
+    FakeWindow sound("SoundDlg", QRect(5, 6, 214, 203));
+    sound.fixed = fixed;
+    SaveFormPlacement(sound, ini);
+    QCOMPARE(ini.writes, keys);
+    QCOMPARE(ini.At("SoundDlgLeft"), 5);
+    QCOMPARE(ini.At("SoundDlgTop"), 6);
+  }
+
+  void FixedDialogSizeIsNeverRead() {
+    FakeSettings ini;
+    ini.values = {{"General/AboutBoxWidth", 999}, {"General/AboutBoxHeight", 999}};
+    FakeWindow about("AboutBox", QRect(0, 0, 256, 145));
+    about.fixed = true;
+    LoadFormPlacement(about, ini, 10, 10, 300, 300, kOneScreen);
+    QCOMPARE(about.NormalBounds().size(), QSize(256, 145));
+  }
+ private:
+  QTemporaryDir home_;
+};
+
+QTEST_GUILESS_MAIN(PlacementTest)
+#include "PlacementTest.moc"
