@@ -14,6 +14,7 @@
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
 #include "dialogs/About.h"
+#include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
@@ -77,7 +78,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
     : QMainWindow(parent), midi_service_(midi) {
   setObjectName(QStringLiteral("TambleMainForm"));
   setWindowTitle(QStringLiteral("Tamble"));
-  // The window icon goes here once the program has one.
+  setWindowIcon(TambleIcon());
 
   BackShape = new SceneView(this);
   BackShape->SetEvents(this);

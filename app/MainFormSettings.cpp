@@ -1,6 +1,5 @@
 // The main window's creation and the settings it reads then and writes when it closes.
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
@@ -11,6 +10,7 @@
 #include "model/NodeBond.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/SystemMidi.h"
+#include "support/Usr_wic.h"
 
 namespace tamble {
 
@@ -71,16 +71,6 @@ class CreationReader {
   QString failed_key_;
   QString failed_text_;
 };
-
-// Decodes the background picture into 24-bit blue-green-red, top row first; false leaves `bitmap`
-// as it was.
-bool LoadBackgroundPicture(const QString& path, QImage& bitmap) {
-  QImageReader reader(path);
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  bitmap = image.convertToFormat(QImage::Format_BGR888);
-  return !bitmap.isNull();
-}
 
 }  // namespace
 
@@ -152,7 +142,8 @@ void TTambleMainForm::FormCreate() {
   background_.StretchBgImage = reader.Integer(kDesign, QStringLiteral("StretchBgImage"), 0) != 0;
   background_.BgImage = reader.Text(kDesign, QStringLiteral("BgImage"));
   if (!background_.BgImage.isEmpty() && QFileInfo(background_.BgImage).isFile()) {
-    LoadBackgroundPicture(background_.BgImage, background_.BgBitmap);
+    // A picture that cannot be decoded leaves no picture; the path stays, as the user chose it.
+    LoadPictureFile(background_.BgImage, background_.BgBitmap, kPicturePreview);
   } else {
     background_.BgImage.clear();
   }

@@ -1,12 +1,10 @@
 // Tamble's entry: one copy per user, the five windows, the message loop. An error that escapes is
 // shown, and the program still ends normally.
-#include <QFile>
-#include <QIcon>
-
 #include "app/MainForm.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
 #include "app/TambleApplication.h"
+#include "dialogs/AppIcon.h"
 
 int main(int argc, char* argv[]) {
   // The name is the application's title and names its folders; it is needed before the lock.
@@ -20,10 +18,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tamble"));
   // The main window alone ends the program; a tool window left open does not keep it running.
   QApplication::setQuitOnLastWindowClosed(false);
-  // The program's icon, once it has one.
-  if (QFile::exists(QStringLiteral(":/icons/tamble.png"))) {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tamble.png")));
-  }
+  // Every window of the program shows its icon.
+  QApplication::setWindowIcon(tamble::TambleIcon());
 
   try {
     tamble::TambleWindows windows;
