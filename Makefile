@@ -1,10 +1,14 @@
 # The two commands of the README, each complete on a fresh Debian 12 machine:
 #   make run    set up, configure, build and start Tamble
-#   make test   set up, configure, build and run every test
+#   make test   set up, configure, build and run every test: the normal build's tests, the same
+#               core tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#               fuzz targets over their seeds and for a minute each (when clang is there)
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test bench deps configure build clean
+.PHONY: run test sanitize-test fuzz-test fuzz bench deps configure build clean
 
 deps:
 	./scripts/setup-deps
@@ -20,9 +24,25 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory fuzz-test
+
+# The model, sound and settings code and their tests, halting on the first sanitizer report.
+sanitize-test: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLE_SANITIZE=ON \
+	  -DTAMBLE_BUILD_UI=OFF -DTAMBLE_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+
+fuzz-test: deps
+	./scripts/run-fuzz 60
+
+# Longer fuzzing: FUZZ_SECONDS per target (default 600).
+fuzz: deps
+	./scripts/run-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD_DIR)/bench/step_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "model/NodeBond.h"
-#include "model/TextFile.h"
 
 namespace {
 
@@ -35,14 +35,25 @@ Snapshot Take(const tamble::NodeBond& m) {
   return s;
 }
 
+std::string g_folder;
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+// A scratch folder in memory where there is one (every save flushes to the disk), removed at exit.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/tamble-fuzz-XXXXXX";
+  if (g_folder.empty()) {
+    char pattern[] = "/dev/shm/tamble-fuzz-XXXXXX";
+    char fallback[] = "/tmp/tamble-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
+    if (!made) made = mkdtemp(fallback);
     if (!made) abort();
-    return std::string(made);
-  }();
-  return folder;
+    g_folder = made;
+    atexit(RemoveFolder);
+  }
+  return g_folder;
 }
 
 }  // namespace
@@ -50,7 +61,10 @@ const std::string& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = Folder() + "/input.DAT";
   const std::string saved = Folder() + "/saved.DAT";
-  tamble::WriteFileAtomically(input, std::string(reinterpret_cast<const char*>(data), size));
+  FILE* file = fopen(input.c_str(), "wb");
+  if (!file) abort();
+  if (size > 0 && fwrite(data, 1, size, file) != size) abort();
+  fclose(file);
 
   tamble::NodeBond first(nullptr);
   first.LoadFile(input);
