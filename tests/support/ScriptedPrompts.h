@@ -44,9 +44,12 @@ class ScriptedPrompts : public UserPrompts {
       filter_answers.pop_front();
     }
     if (file_answers.empty()) return std::nullopt;
-    auto answer = file_answers.front();
+    // Taken apart rather than copied whole: GCC 12 wrongly warns about copying an optional QString.
+    const bool chosen = file_answers.front().has_value();
+    const QString path = chosen ? *file_answers.front() : QString();
     file_answers.pop_front();
-    return answer;
+    if (!chosen) return std::nullopt;
+    return path;
   }
 };
 
