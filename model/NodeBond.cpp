@@ -24,7 +24,24 @@ void NodeBond::Clear() {
 void NodeBond::UnitVector(double& x, double& y, double& z) {
   const double third = is3D ? z : 0.0;
   const double length = std::sqrt(x * x + y * y + third * third);
-  if (length > 0) {
+  if (std::isinf(length)) {
+    // A vector too long for a double: its direction is that of its infinite components (dividing
+    // by the infinite length would give NaN).
+    auto sign_if_infinite = [](double v) { return std::isinf(v) ? std::copysign(1.0, v) : 0.0; };
+    x = sign_if_infinite(x);
+    y = sign_if_infinite(y);
+    z = sign_if_infinite(third);
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) x = y = z = 0.0;
+  }
+  if (std::isinf(length)) {
+    const double finite_length = std::sqrt(x * x + y * y + z * z);
+    if (finite_length > 0) {
+      x /= finite_length;
+      y /= finite_length;
+      z /= finite_length;
+      return;
+    }
+  } else if (length > 0) {
     x /= length;
     y /= length;
     z = third / length;
