@@ -2,6 +2,7 @@
 // step, the speed limit and the stacking order share.
 #include "model/NodeBond.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/Numeric.h"
@@ -22,26 +23,23 @@ void NodeBond::Clear() {
 }
 
 void NodeBond::UnitVector(double& x, double& y, double& z) {
-  const double third = is3D ? z : 0.0;
-  const double length = std::sqrt(x * x + y * y + third * third);
+  double third = is3D ? z : 0.0;
+  double length = std::sqrt(x * x + y * y + third * third);
   if (std::isinf(length)) {
-    // A vector too long for a double: its direction is that of its infinite components (dividing
-    // by the infinite length would give NaN).
-    auto sign_if_infinite = [](double v) { return std::isinf(v) ? std::copysign(1.0, v) : 0.0; };
-    x = sign_if_infinite(x);
-    y = sign_if_infinite(y);
-    z = sign_if_infinite(third);
-    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) x = y = z = 0.0;
+    // Too long for its squares to fit in a double (a runaway velocity): scale it down first so
+    // that it keeps its direction; dividing by the infinite length would give 0 or NaN. An
+    // infinite component counts as one unit and the finite ones as none.
+    const double largest = std::max({std::fabs(x), std::fabs(y), std::fabs(third)});
+    auto scaled = [largest](double v) {
+      if (!std::isinf(largest)) return v / largest;
+      return std::isinf(v) ? std::copysign(1.0, v) : 0.0;
+    };
+    x = scaled(x);
+    y = scaled(y);
+    third = scaled(third);
+    length = std::sqrt(x * x + y * y + third * third);
   }
-  if (std::isinf(length)) {
-    const double finite_length = std::sqrt(x * x + y * y + z * z);
-    if (finite_length > 0) {
-      x /= finite_length;
-      y /= finite_length;
-      z /= finite_length;
-      return;
-    }
-  } else if (length > 0) {
+  if (length > 0) {
     x /= length;
     y /= length;
     z = third / length;

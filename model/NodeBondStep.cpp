@@ -50,9 +50,10 @@ void NodeBond::Step(bool full) {
       // The mouse moves a held ball; only its depth is pinned.
       n.z = is3D ? center_z : kDepthMiddle;
     } else {
-      // Speed limit
+      // Speed limit. A velocity that is no number at all (forces that overflowed and met) is
+      // limited too: it gets a random direction instead of carrying the ball off to NaN.
       const double speed = std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz);
-      if (max_speed < speed) {
+      if (!(speed <= max_speed)) {
         UnitVector(n.vx, n.vy, n.vz);
         n.vx *= max_speed;
         n.vy *= max_speed;

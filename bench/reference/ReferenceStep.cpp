@@ -94,7 +94,7 @@ void ReferenceStep(NodeBond& m, bool full) {
     if (n.held) {
       n.z = m.is3D ? m.center_z : 500;
     } else {
-      if (m.max_speed < std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz)) {
+      if (!(std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz) <= m.max_speed)) {
         m.UnitVector(n.vx, n.vy, n.vz);
         n.vx *= m.max_speed;
         n.vy *= m.max_speed;
