@@ -81,7 +81,9 @@ void ScenePainter::PaintShapes(QPainter& painter, const std::vector<ShapeLook>& 
   const QTransform world = painter.worldTransform();
   const QTransform below = world.inverted() * device;
   const QTransform to_device = below.inverted();
-  painter.save();
+  // Set back by hand at the end: a save and restore of the whole painter state costs more than
+  // a small scene's circles.
+  const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setWorldTransform(to_device);
   // At a fractional ratio the rasterizer rounds the few curve points of a circle under five pixels
@@ -104,7 +106,8 @@ void ScenePainter::PaintShapes(QPainter& painter, const std::vector<ShapeLook>& 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setWorldTransform(to_device);
   }
-  painter.restore();
+  painter.setWorldTransform(world);
+  painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 const QImage* ScenePainter::Sprite(const SpriteKey& key) {
@@ -150,13 +153,14 @@ const QPen& ScenePainter::StringPen(TColor colour) {
 
 void ScenePainter::PaintStrings(QPainter& painter, const QSize& client,
                                 const SceneLines& strings) {
-  if (strings.size() == 0) return;
-  painter.save();
+  const size_t n = strings.size();
+  if (n == 0) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
   // With a rectangular clip of its own the raster engine writes one-pixel lines straight into the
-  // image instead of going through its span functions: the same pixels, in well under the time.
-  if (!painter.hasClipping()) painter.setClipRect(QRect(QPoint(0, 0), client));
-  const size_t n = strings.size();
+  // image instead of going through its span functions: the same pixels, in about half the time
+  // for long lines. Setting up the clip only pays off for a good many strings.
+  const bool clip = n >= kMinStringsForClip && !painter.hasClipping();
+  if (clip) painter.setClipRect(QRect(QPoint(0, 0), client));
   size_t begin = 0;
   while (begin < n) {
     // A run of strings of one colour goes to the engine in one call; the order is kept, so a
@@ -168,7 +172,7 @@ void ScenePainter::PaintStrings(QPainter& painter, const QSize& client,
     painter.drawLines(strings.data() + begin, static_cast<int>(end - begin));
     begin = end;
   }
-  painter.restore();
+  if (clip) painter.setClipping(false);
 }
 
 }  // namespace tamble

@@ -43,6 +43,8 @@ class ScenePainter {
   // At a fractional device pixel ratio, circles narrower or lower than this (logical pixels) are
   // drawn directly: their antialiased rim depends on where exactly they lie.
   static constexpr int kMinSpriteSide = 5;
+  // From this many strings on, they are drawn under a clip rectangle of their own (faster lines).
+  static constexpr size_t kMinStringsForClip = 64;
   // The sprites are dropped all at once when they take more than this (colours and sizes changed
   // many times over a run).
   static constexpr size_t kMaxSpriteBytes = 16u << 20;
