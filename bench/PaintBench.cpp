@@ -7,6 +7,8 @@
 //                           cross the whole window (4.4 million string pixels), the worst case
 //   RingTick/at_rest        one timer tick of the ring at rest: the step, the comparison with the
 //                           frame on screen and the repaint of what changed (nothing, at rest)
+//   RingTick/one_ball_moves one ball of the ring moved by 3 pixels: the model's Draw, the
+//                           comparison and the repaint of the changed part of the window
 // Run: build/bench/paint_bench
 #include <benchmark/benchmark.h>
 
@@ -172,6 +174,30 @@ void BM_RingTick(benchmark::State& state) {
   state.counters["repaints"] = benchmark::Counter(repaints, benchmark::Counter::kAvgIterations);
 }
 
+void BM_RingTickOneBallMoves(benchmark::State& state) {
+  Scene scene(Layout::kRing);
+  QImage target(kClient, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&target);
+    scene.view.PaintScene(painter, QRegion(QRect(QPoint(0, 0), kClient)));
+  }
+  tamble::Node& ball = *scene.model.nodes[0];
+  int step = 3;
+  double area = 0;
+  for (auto _ : state) {
+    ball.x += step;
+    ball.shape->left += step;
+    step = -step;
+    scene.model.Draw();
+    const QRect changed = scene.view.ChangedArea();
+    area += changed.width() * changed.height();
+    QPainter painter(&target);
+    painter.setClipRect(changed);
+    scene.view.PaintScene(painter, QRegion(changed));
+  }
+  state.counters["pixels"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+}
+
 void Register() {
   const struct {
     const char* name;
@@ -186,6 +212,8 @@ void Register() {
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("RingTick/at_rest", BM_RingTick)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("RingTick/one_ball_moves", BM_RingTickOneBallMoves)
+      ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
