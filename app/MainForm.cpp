@@ -13,6 +13,7 @@
 
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
+#include "app/StartupProbe.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
@@ -218,7 +219,10 @@ void TTambleMainForm::EnableXYRotation() {
   }
 }
 
-void TTambleMainForm::Timer1Timer() { model_->Step(true); }
+void TTambleMainForm::Timer1Timer() {
+  NoteTimerTick();  // start-up measuring (TAMBLE_STARTUP_PROBE); nothing after the first tick
+  model_->Step(true);
+}
 
 void TTambleMainForm::RepaintBackground() { BackShape->update(); }
 

@@ -1,9 +1,10 @@
 #include "app/SceneView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
-#include "support/BackgroundState.h"
 #include "support/QtColour.h"
 
 namespace tamble {
@@ -23,6 +24,12 @@ bool CtrlDown(const QMouseEvent* event) {
   return event->modifiers().testFlag(Qt::ControlModifier);
 }
 
+// Posted by Repaint; it arrives once the model's Draw has drawn its lines and returned.
+QEvent::Type FrameEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 }  // namespace
 
 SceneView::SceneView(QWidget* parent) : QWidget(parent) {
@@ -39,7 +46,7 @@ SceneView::SceneView(QWidget* parent) : QWidget(parent) {
 void SceneView::SetModel(NodeBond* model) {
   model_ = model;
   captured_ = -1;
-  lines_.clear();
+  lines_.Clear();
   update();
 }
 
@@ -59,8 +66,29 @@ void SceneView::PopupMenuAt(int screen_x, int screen_y) {
 }
 
 void SceneView::Repaint() {
-  lines_.clear();
-  update();
+  lines_.Clear();
+  // The lines come after this call, so what changed is known only once the Draw has returned.
+  if (!frame_posted_) {
+    frame_posted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(FrameEventType()));
+  }
+}
+
+bool SceneView::event(QEvent* event) {
+  if (event->type() == FrameEventType()) {
+    frame_posted_ = false;
+    // A structure at rest looks the same tick after tick: then nothing is repainted at all.
+    const QRect changed = ChangedArea();
+    if (!changed.isEmpty()) update(changed);
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+QRect SceneView::ChangedArea() {
+  if (!shown_valid_) return rect();
+  next_.Take(model_, lines_);
+  return tamble::ChangedArea(shown_, next_) & rect();
 }
 
 void SceneView::MoveTo(int x, int y) {
@@ -69,7 +97,7 @@ void SceneView::MoveTo(int x, int y) {
 }
 
 void SceneView::LineTo(int x, int y) {
-  lines_.push_back({pen_, cursor_x_, cursor_y_, x, y});
+  lines_.Add(pen_, QLine(cursor_x_, cursor_y_, x, y));
   cursor_x_ = x;
   cursor_y_ = y;
 }
@@ -79,33 +107,19 @@ const BallShape* SceneView::ShapeOf(int index) const {
   return model_->nodes[index]->shape.get();
 }
 
-void SceneView::paintEvent(QPaintEvent*) {
+void SceneView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  // Background first: the colour, then the picture tiled or stretched.
-  if (background_) {
-    painter_.Paint(painter, size(), ToQColor(window_colour_), *background_);
-  } else {
-    painter.fillRect(rect(), ToQColor(window_colour_));
-  }
-  if (!model_) return;
+  PaintScene(painter, event->region());
+}
 
-  // The balls, bottom of the stacking order first.
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (const BallShape* shape : model_->ShapesInStackingOrder()) {
-    if (shape->width <= 0 || shape->height <= 0) continue;
-    painter.setPen(ToQColor(shape->pen));
-    painter.setBrush(ToQColor(shape->brush));
-    // The outline lies inside the shape's square, as a one-pixel pen on a circle control does.
-    painter.drawEllipse(QRectF(shape->left + 0.5, shape->top + 0.5, shape->width - 1.0,
-                               shape->height - 1.0));
-  }
-
-  // The strings over them.
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  for (const Line& line : lines_) {
-    painter.setPen(ToQColor(line.colour));
-    painter.drawLine(line.x1, line.y1, line.x2, line.y2);
-  }
+void SceneView::PaintScene(QPainter& painter, const QRegion& area) {
+  next_.Take(model_, lines_);
+  painter_.Paint(painter, size(), ToQColor(window_colour_), background_, next_);
+  // Outside `area` the window keeps what it showed before; the painted frame is what it shows
+  // only if every change lies inside `area`. Otherwise the next frame repaints everything.
+  const QRect changed = shown_valid_ ? tamble::ChangedArea(shown_, next_) & rect() : rect();
+  shown_valid_ = changed.isEmpty() || QRegion(changed).subtracted(area).isEmpty();
+  if (shown_valid_) std::swap(shown_, next_);
 }
 
 void SceneView::mousePressEvent(QMouseEvent* event) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <QWidget>
-#include <vector>
 
+#include "app/SceneFrame.h"
+#include "app/ScenePainter.h"
 #include "model/ModelHost.h"
 #include "model/NodeBond.h"
-#include "support/BackgroundPainter.h"
 
 namespace tamble {
 
@@ -54,7 +56,9 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
   void ClientToScreen(int x, int y, int* screen_x, int* screen_y) const override;
   void PopupMenuAt(int screen_x, int screen_y) override;
 
-  // SceneSurface: wipes last frame's lines and schedules a repaint of the whole client area.
+  // SceneSurface: wipes last frame's lines and schedules a repaint of the part of the client area
+  // where the new frame (the shapes as they are once the model's Draw has returned, and the lines
+  // it draws now) differs from the frame on screen; nothing when the two look the same.
   void Repaint() override;
 
   // StringCanvas: records the lines; they are painted over the balls at the next paint.
@@ -62,27 +66,35 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
 
+  // Paints the scene as it is now (the model's shapes, the lines of its last Draw) into `painter`,
+  // which is clipped to `area` (client pixels). What was painted counts as on screen when `area`
+  // covers every change since the frame shown before. paintEvent calls it; so do benchmarks.
+  void PaintScene(QPainter& painter, const QRegion& area);
+  // The part of the client area where the scene as it is now differs from the frame on screen;
+  // the whole client area while that frame is unknown (before the first paint).
+  QRect ChangedArea();
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  struct Line {
-    TColor colour;
-    int x1, y1, x2, y2;
-  };
-
   // The ball's shape, when `index` names a ball that still has one.
   const BallShape* ShapeOf(int index) const;
 
   NodeBond* model_ = nullptr;
   SceneEvents* events_ = nullptr;
   BackgroundState* background_ = nullptr;
-  BackgroundPainter painter_;
+  ScenePainter painter_;
   TColor window_colour_ = 0;
-  std::vector<Line> lines_;
+  SceneLines lines_;     // the strings of the model's last Draw
+  SceneFrame shown_;     // the frame on screen, when shown_valid_
+  SceneFrame next_;      // the frame being compared or painted
+  bool shown_valid_ = false;
+  bool frame_posted_ = false;  // a frame event is on its way: the lines of this Draw are coming
   TColor pen_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;

@@ -3,10 +3,12 @@
 #include "app/MainForm.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
+#include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
 #include "dialogs/AppIcon.h"
 
 int main(int argc, char* argv[]) {
+  tamble::MarkProcessStart();
   // The name is the application's title and names its folders; it is needed before the lock.
   QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
 

@@ -1,0 +1,54 @@
+#include "app/SceneFrame.h"
+
+#include "model/NodeBond.h"
+
+namespace tamble {
+
+void SceneFrame::Take(const NodeBond* model, const SceneLines& strings) {
+  shapes_.clear();
+  order_.clear();
+  strings_.CopyFrom(strings);
+  if (!model) return;
+  // The balls' shapes that show, sorted by their place in the stacking order (bottom first); the
+  // list index breaks ties, so equal places come out as the list has them.
+  const TNodeList& nodes = model->nodes;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const BallShape* shape = nodes[i]->shape.get();
+    if (shape && shape->visible) order_.emplace_back(shape->stack_order, static_cast<uint32_t>(i));
+  }
+  // After a tick the shapes are restacked in depth order, which a structure keeps from one tick to
+  // the next: most frames only need the check.
+  if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
+  for (const auto& entry : order_) {
+    const BallShape& shape = *nodes[entry.second]->shape;
+    if (shape.width <= 0 || shape.height <= 0) continue;
+    shapes_.push_back({shape.left, shape.top, shape.width, shape.height, shape.pen, shape.brush});
+  }
+}
+
+QRect ChangedArea(const SceneFrame& a, const SceneFrame& b) {
+  QRect changed;
+  const std::vector<ShapeLook>& sa = a.shapes();
+  const std::vector<ShapeLook>& sb = b.shapes();
+  const size_t shapes = std::max(sa.size(), sb.size());
+  for (size_t i = 0; i < shapes; ++i) {
+    const bool in_a = i < sa.size();
+    const bool in_b = i < sb.size();
+    if (in_a && in_b && sa[i] == sb[i]) continue;
+    if (in_a) changed |= sa[i].Bounds();
+    if (in_b) changed |= sb[i].Bounds();
+  }
+  const SceneLines& la = a.strings();
+  const SceneLines& lb = b.strings();
+  const size_t lines = std::max(la.size(), lb.size());
+  for (size_t i = 0; i < lines; ++i) {
+    const bool in_a = i < la.size();
+    const bool in_b = i < lb.size();
+    if (in_a && in_b && la.line(i) == lb.line(i) && la.colour(i) == lb.colour(i)) continue;
+    if (in_a) changed |= la.Bounds(i);
+    if (in_b) changed |= lb.Bounds(i);
+  }
+  return changed;
+}
+
+}  // namespace tamble
