@@ -148,6 +148,9 @@ int FluidSynthOutput::Open(const SystemMidiOptions& options, std::unique_ptr<Mid
     }
     const bool sdl = name == "sdl2";
     if (sdl && !StartSdlAudio()) continue;
+    // Writing to a file needs no low latency: larger periods wake the writer far less often.
+    fluid_settings_setint(settings, "audio.period-size",
+                          name == "file" ? kFilePeriodSize : kSynthPeriodSize);
     state->driver = new_fluid_audio_driver(settings, synth);
     if (state->driver) {
       state->sdl_started = sdl;
