@@ -51,13 +51,20 @@ void Save(CSimpleIniA& ini, const QString& path) {
   // The library sets sections apart with two blank lines; one is enough.
   for (size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
 
+  // Unbuffered, with every short write followed up: Qt's buffered writing takes a short write
+  // (a full disk, a file-size limit) for success when the error comes only on the next write, and
+  // the cut-off file would then be renamed over the whole one.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
-  if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-      static_cast<qint64>(text.size())) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    Fail(path, reason);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(path, file.errorString());
+  const qint64 size = static_cast<qint64>(text.size());
+  for (qint64 done = 0; done < size;) {
+    const qint64 written = file.write(text.data() + done, size - done);
+    if (written <= 0) {
+      const QString reason = file.errorString();
+      file.cancelWriting();
+      Fail(path, reason);
+    }
+    done += written;
   }
   if (!file.commit()) Fail(path, file.errorString());
 }
