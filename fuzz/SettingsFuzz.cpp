@@ -191,6 +191,11 @@ struct Run {
 
 }  // namespace
 
+// Every run frees a few thousand small blocks; with AddressSanitizer's default quarantine of 256 MB
+// each run touches fresh pages, which takes most of its time. A smaller one still catches a use
+// after free within a run.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     QFile file(SettingsPath());

@@ -26,6 +26,7 @@ QRect FitToScreen(QRect bounds, const ScreenLayout& screens) {
   return bounds;
 }
 
+// A stored left or top edge, within kMinWindowCoordinate..kMaxWindowCoordinate.
 int ReadCoordinate(PlacementSettings& ini, const QString& key, int default_value) {
   return std::clamp(ini.ReadInteger(kGeneral, key, default_value), kMinWindowCoordinate,
                     kMaxWindowCoordinate);

@@ -57,27 +57,6 @@ QString Live(Program& p, const SettingsKey& k) {
   return fields.value(key, "?");
 }
 
-// Keys read once the window exists, after the ones read at its creation; a real that cannot be
-// read gives every later creation key its default, but not these.
-bool ReadAtFirstShowing(const SettingsKey& k) {
-  return k.kind == SettingsKey::kPlacement || k.key == "ShowParamDlg" || k.key == "LastFile";
-}
-
-// The order of reading at creation, where it differs from the file's order: the picture's path
-// after its two flags.
-QList<SettingsKey> CreationOrder() {
-  QList<SettingsKey> keys;
-  for (const SettingsKey& k : AllSettingsKeys()) {
-    if (!ReadAtFirstShowing(k) && k.key != "BgImage") keys.append(k);
-    if (k.key == "StretchBgImage") {
-      for (const SettingsKey& image : AllSettingsKeys()) {
-        if (image.key == "BgImage") keys.append(image);
-      }
-    }
-  }
-  return keys;
-}
-
 // Every byte after a status byte is a data byte (below 0x80).
 bool WellFormed(const std::vector<uint8_t>& message) {
   if (message.empty() || message[0] < 0x80) return false;
@@ -127,7 +106,7 @@ class BadSettingsTest : public QObject {
 
     // One message, only for a real that cannot be read.
     bool unreadable = false;
-    for (const SettingsKey& k : CreationOrder()) {
+    for (const SettingsKey& k : CreationKeys()) {
       if (k.kind == SettingsKey::kReal && reals) unreadable |= ExpectedSetting(k, v) == "unreadable";
     }
     QCOMPARE(int(p.prompts.errors.size()), unreadable ? 1 : 0);
@@ -135,7 +114,7 @@ class BadSettingsTest : public QObject {
     // Each creation key holds its expected value; after an unreadable real, its default.
     if (!param_shown) {
       bool failed = false;
-      for (const SettingsKey& k : CreationOrder()) {
+      for (const SettingsKey& k : CreationKeys()) {
         if (k.key == "Version") continue;  // not held; looked at in the file below
         if (k.kind == SettingsKey::kReal && !reals) continue;
         QString expected = failed ? k.default_value : ExpectedSetting(k, v);

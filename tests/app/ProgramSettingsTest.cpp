@@ -111,20 +111,6 @@ struct Created {
   }
 };
 
-// The keys read at creation, in their order (the picture's path after its two flags).
-QList<SettingsKey> CreationKeys() {
-  QList<SettingsKey> keys;
-  for (const SettingsKey& k : AllSettingsKeys()) {
-    if (k.kind == SettingsKey::kPlacement || k.key == "ShowParamDlg" || k.key == "LastFile" ||
-        k.key == "Version" || k.key == "BgImage") {
-      continue;
-    }
-    keys.append(k);
-    if (k.key == "StretchBgImage") keys.append({"Design", "BgImage", SettingsKey::kText, ""});
-  }
-  return keys;
-}
-
 bool WellFormed(const std::vector<uint8_t>& message) {
   if (message.empty() || message[0] < 0x80) return false;
   for (size_t i = 1; i < message.size(); ++i) {
@@ -218,6 +204,7 @@ class ProgramSettingsTest : public QObject {
     // every later key its default, and one message names the key and its text.
     bool failed = false;
     for (const SettingsKey& k : CreationKeys()) {
+      if (k.key == "Version") continue;  // not held; the program tests look at it in the file
       QString expected = failed ? k.default_value : ExpectedSetting(k, v);
       if (expected == "unreadable") {
         failed = true;
@@ -235,7 +222,9 @@ class ProgramSettingsTest : public QObject {
     first.Close(ini);
     Created second(ini);
     QVERIFY2(!second.failed, qPrintable(second.message));
-    for (const SettingsKey& k : CreationKeys()) QCOMPARE(second.Held(k), first.Held(k));
+    for (const SettingsKey& k : CreationKeys()) {
+      if (k.key != "Version") QCOMPARE(second.Held(k), first.Held(k));
+    }
   }
 
   void ProgramsStayWithinGeneralMidi_data() {

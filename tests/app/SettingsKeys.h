@@ -74,6 +74,21 @@ inline QList<SettingsKey> AllSettingsKeys() {
   return keys;
 }
 
+// The keys read when the main window is created, in the order of reading (the picture's path after
+// its two flags); the placements, "ShowParamDlg" and "LastFile" are read at its first showing.
+inline QList<SettingsKey> CreationKeys() {
+  QList<SettingsKey> keys;
+  for (const SettingsKey& k : AllSettingsKeys()) {
+    if (k.kind == SettingsKey::kPlacement || k.key == "ShowParamDlg" || k.key == "LastFile" ||
+        k.key == "BgImage") {
+      continue;
+    }
+    keys.append(k);
+    if (k.key == "StretchBgImage") keys.append({"Design", "BgImage", SettingsKey::kText, ""});
+  }
+  return keys;
+}
+
 // The bad values, by name.
 struct BadValue {
   const char* name;
