@@ -140,8 +140,8 @@ void WriteClosingSettings(TIniFile& ini, bool show_param_dlg, const QString& las
   }
 
   const QString& p = kParametersSection;
-  auto real = [&ini, &p](const char* key, double value) {
-    ini.WriteString(p, QString::fromLatin1(key), FormatSettingsReal(value));
+  auto real = [&ini](const char* key, double value) {
+    ini.WriteString(kParametersSection, QString::fromLatin1(key), FormatSettingsReal(value));
   };
   ini.WriteInteger(p, QStringLiteral("Volume"), m.Volume);
   real("decay", m.decay);
