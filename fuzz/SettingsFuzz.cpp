@@ -76,6 +76,12 @@ const QString& SettingsPath() {
     const char* made = mkdtemp(pattern);
     if (!made) made = mkdtemp(fallback);
     if (!made) abort();
+    static const std::string folder = made;
+    // The folder goes with the process (libFuzzer ends with exit()).
+    std::atexit([] {
+      std::remove((folder + "/Tamble.INI").c_str());
+      rmdir(folder.c_str());
+    });
     return QString::fromLocal8Bit(made) + QStringLiteral("/Tamble.INI");
   }();
   return path;
