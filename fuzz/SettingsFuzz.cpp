@@ -66,7 +66,7 @@ class FuzzWindow : public PlacedWindow {
 };
 
 // The primary screen of a common desktop.
-const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1};
+const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
 
 const QString& SettingsPath() {
   static const QString path = [] {

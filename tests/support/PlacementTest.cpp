@@ -50,8 +50,8 @@ class FakeWindow : public PlacedWindow {
   QRect bounds_;
 };
 
-const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1};
-const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2};
+const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
+const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect()};
 
 }  // namespace
 
