@@ -25,46 +25,46 @@ void Load(const QString& path, CSimpleIniA& ini) {
   ini.LoadData(data.constData(), static_cast<size_t>(data.size()));
 }
 
-std::optional<QString> RawValue(const QString& path, const QString& section, const QString& key) {
-  CSimpleIniA ini;
-  Load(path, ini);
-  const QByteArray s = section.toUtf8();
-  const QByteArray k = key.toUtf8();
-  const char* value = ini.GetValue(s.constData(), k.constData(), nullptr);
-  if (!value) return std::nullopt;
-  return QString::fromUtf8(value);
-}
-
 [[noreturn]] void Fail(const QString& path, const QString& reason) {
   const QString message = QStringLiteral("%1 に書き込めません\n%2").arg(path, reason);
   throw IniWriteError(message.toStdString());
 }
 
-void WriteValue(const QString& path, const QString& section, const QString& key,
-                const QString& value) {
-  CSimpleIniA ini;
-  Load(path, ini);
+// Sets one value in the loaded file; true when that changed the file's text.
+bool Set(CSimpleIniA& ini, const QString& path, const QString& section, const QString& key,
+         const QString& value) {
   const QByteArray s = section.toUtf8();
   const QByteArray k = key.toUtf8();
   const QByteArray v = value.toUtf8();
   const char* old = ini.GetValue(s.constData(), k.constData(), nullptr);
-  // The same value again would give the same file: no need to replace it.
-  if (old && v == old && QFile::exists(path)) return;
+  if (old && v == old) return false;
   if (ini.SetValue(s.constData(), k.constData(), v.constData()) < 0) {
     Fail(path, QStringLiteral("out of memory"));
   }
+  return true;
+}
+
+// Replaces the file with the loaded one: a new file beside it, renamed over it once complete.
+void Save(CSimpleIniA& ini, const QString& path) {
   std::string text;
   if (ini.Save(text, false) < 0) Fail(path, QStringLiteral("out of memory"));
   // The library sets sections apart with two blank lines; one is enough.
   for (size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
 
+  // Unbuffered, with every short write followed up: Qt's buffered writing takes a short write
+  // (a full disk, a file-size limit) for success when the error comes only on the next write, and
+  // the cut-off file would then be renamed over the whole one.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
-  if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-      static_cast<qint64>(text.size())) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    Fail(path, reason);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail(path, file.errorString());
+  const qint64 size = static_cast<qint64>(text.size());
+  for (qint64 done = 0; done < size;) {
+    const qint64 written = file.write(text.data() + done, size - done);
+    if (written <= 0) {
+      const QString reason = file.errorString();
+      file.cancelWriting();
+      Fail(path, reason);
+    }
+    done += written;
   }
   if (!file.commit()) Fail(path, file.errorString());
 }
@@ -74,7 +74,7 @@ void WriteValue(const QString& path, const QString& section, const QString& key,
 TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int default_value) {
-  const std::optional<QString> text = RawValue(path_, section, key);
+  const std::optional<QString> text = RawValue(section, key);
   if (!text) return default_value;
   return ParseSettingsInteger(*text).value_or(default_value);
 }
@@ -85,7 +85,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 
 QString TIniFile::ReadString(const QString& section, const QString& key,
                             const QString& default_value) {
-  QString text = RawValue(path_, section, key).value_or(default_value);
+  QString text = RawValue(section, key).value_or(default_value);
   if (text.size() > kMaxTextLength) {
     int length = kMaxTextLength;
     // Never end in the middle of a character that takes two UTF-16 units.
@@ -95,19 +95,64 @@ QString TIniFile::ReadString(const QString& section, const QString& key,
   return text;
 }
 
+std::optional<QString> TIniFile::RawValue(const QString& section, const QString& key) const {
+  CSimpleIniA ini;
+  Load(path_, ini);
+  for (const PendingWrite& w : pending_) Set(ini, path_, w.section, w.key, w.value);
+  const QByteArray s = section.toUtf8();
+  const QByteArray k = key.toUtf8();
+  const char* value = ini.GetValue(s.constData(), k.constData(), nullptr);
+  if (!value) return std::nullopt;
+  return QString::fromUtf8(value);
+}
+
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
-  WriteValue(path_, section, key, QString::number(value));
+  Write(section, key, QString::number(value));
 }
 
 void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-  WriteValue(path_, section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+  Write(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   QString line = value;
   line.remove(QLatin1Char('\r'));
   line.remove(QLatin1Char('\n'));
-  WriteValue(path_, section, key, line);
+  Write(section, key, line);
+}
+
+void TIniFile::Write(const QString& section, const QString& key, const QString& value) {
+  if (collecting_) {
+    pending_.push_back({section, key, value});
+    return;
+  }
+  CSimpleIniA ini;
+  Load(path_, ini);
+  // The same value again would give the same file: no need to replace it.
+  if (!Set(ini, path_, section, key, value) && QFile::exists(path_)) return;
+  Save(ini, path_);
+}
+
+void TIniFile::BeginWrites() {
+  collecting_ = true;
+  pending_.clear();
+}
+
+void TIniFile::CommitWrites() {
+  std::vector<PendingWrite> writes;
+  writes.swap(pending_);
+  collecting_ = false;
+  CSimpleIniA ini;
+  Load(path_, ini);
+  bool changed = false;
+  for (const PendingWrite& w : writes) changed |= Set(ini, path_, w.section, w.key, w.value);
+  if (!changed && QFile::exists(path_)) return;
+  Save(ini, path_);
+}
+
+void TIniFile::CancelWrites() {
+  pending_.clear();
+  collecting_ = false;
 }
 
 }  // namespace tamble

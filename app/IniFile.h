@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "support/Usr_env.h"
 
@@ -44,8 +46,29 @@ class TIniFile : public PlacementSettings {
   // (and with them keys) to the file.
   void WriteString(const QString& section, const QString& key, const QString& value);
 
+  // From here on, writes are only collected (reads see them) until CommitWrites puts them all into
+  // the file in one replacement, so that a run of writes (the closing's) that fails or is cut short
+  // leaves the file exactly as it was before the run.
+  void BeginWrites();
+  // Writes what was collected since BeginWrites, on top of the file as it is now; throws
+  // IniWriteError when the file cannot be replaced. The collected writes are dropped either way.
+  void CommitWrites();
+  // Drops what was collected since BeginWrites, leaving the file untouched.
+  void CancelWrites();
+
  private:
+  struct PendingWrite {
+    QString section;
+    QString key;
+    QString value;
+  };
+  void Write(const QString& section, const QString& key, const QString& value);
+  // The value as the file holds it, with the collected writes applied; nothing when missing.
+  std::optional<QString> RawValue(const QString& section, const QString& key) const;
+
   QString path_;
+  bool collecting_ = false;
+  std::vector<PendingWrite> pending_;
 };
 
 }  // namespace tamble

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <QRegularExpression>
+
 namespace tamble {
 
 std::optional<int> ParseSettingsInteger(const QString& input) {
@@ -72,30 +74,49 @@ QString FormatSettingsReal(double value) {
   return negative ? QLatin1Char('-') + text : text;
 }
 
-std::optional<double> ParseSettingsReal(const QString& input, const QLocale& locale) {
+SettingsReal ReadSettingsReal(const QString& input, const QLocale& locale) {
+  SettingsReal result;
   QString text = input.trimmed();
-  if (text.isEmpty()) return std::nullopt;
+  if (text.isEmpty()) return result;
   const QString separator = locale.decimalPoint();
   if (separator != QLatin1String(".")) {
     // Only one separator may stand in the number, whichever of the two it is.
-    if (text.contains(separator) && text.contains(QLatin1Char('.'))) return std::nullopt;
+    if (text.contains(separator) && text.contains(QLatin1Char('.'))) return result;
     text.replace(separator, QLatin1String("."));
   }
-  // Plain ASCII only: digits, one point, a sign, an exponent.
-  for (QChar c : text) {
-    const char a = c.toLatin1();
-    if (c.unicode() > 127 || !(std::isdigit(static_cast<unsigned char>(a)) || a == '.' ||
-                               a == '-' || a == '+' || a == 'e' || a == 'E')) {
-      return std::nullopt;
+  QString unsigned_text = text;
+  if (unsigned_text.startsWith(QLatin1Char('-')) || unsigned_text.startsWith(QLatin1Char('+'))) {
+    unsigned_text.remove(0, 1);
+  }
+  for (const char* word : {"nan", "inf", "infinity"}) {
+    if (unsigned_text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+      result.kind = SettingsReal::kNotFinite;
+      return result;
     }
   }
+  // Plain ASCII only: digits, one point, a sign, an exponent.
+  static const QRegularExpression number(
+      QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+  if (!number.match(text).hasMatch()) return result;
   // QLocale::c() reads the point whatever the process locale is; strtod would not.
   bool ok = false;
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::RejectGroupSeparator);
   const double value = c.toDouble(text, &ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
+  // A well-formed number that does not convert lies beyond the range of a double.
+  if (!ok || !std::isfinite(value)) {
+    result.kind = SettingsReal::kNotFinite;
+    return result;
+  }
+  result.kind = SettingsReal::kNumber;
+  result.value = value;
+  return result;
+}
+
+std::optional<double> ParseSettingsReal(const QString& text, const QLocale& locale) {
+  const SettingsReal real = ReadSettingsReal(text, locale);
+  if (real.kind != SettingsReal::kNumber) return std::nullopt;
+  return real.value;
 }
 
 }  // namespace tamble

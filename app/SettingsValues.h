@@ -18,8 +18,22 @@ std::optional<int> ParseSettingsInteger(const QString& text);
 // exponent form when its magnitude is below 0.00001 or reaches 10^15 ("1E-6", "1.5E20").
 QString FormatSettingsReal(double value);
 
-// Reads "." or the decimal separator of `locale`, an optional sign and an exponent. Gives nothing
-// for an empty or unreadable text and for infinities and NaN, which no parameter can use.
+// What the text of a real holds.
+struct SettingsReal {
+  enum Kind {
+    kNumber,      // a finite number, in `value`
+    kNotFinite,   // "nan", "inf", "infinity" (any case, any sign) or a number beyond the range of a
+                  // double either way ("1E999", "1E-999"): a number, but none a parameter can use
+    kUnreadable,  // empty, or no number at all
+  };
+  Kind kind = kUnreadable;
+  double value = 0;  // kNumber only
+};
+
+// Reads "." or the decimal separator of `locale`, an optional sign and an exponent.
+SettingsReal ReadSettingsReal(const QString& text, const QLocale& locale = QLocale());
+
+// The finite number ReadSettingsReal finds; nothing for any other text.
 std::optional<double> ParseSettingsReal(const QString& text, const QLocale& locale = QLocale());
 
 }  // namespace tamble

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace tamble {
 
@@ -25,14 +26,38 @@ QRect FitToScreen(QRect bounds, const ScreenLayout& screens) {
   return bounds;
 }
 
+// A stored left or top edge, within kMinWindowCoordinate..kMaxWindowCoordinate.
+int ReadCoordinate(PlacementSettings& ini, const QString& key, int default_value) {
+  return std::clamp(ini.ReadInteger(kGeneral, key, default_value), kMinWindowCoordinate,
+                    kMaxWindowCoordinate);
+}
+
+// A stored width or height: 0 or less gives `default_side`, more than `limit` gives `limit`.
+int ReadSide(PlacementSettings& ini, const QString& key, int default_side, int limit) {
+  const int stored = ini.ReadInteger(kGeneral, key, default_side);
+  return stored > 0 ? std::min(stored, limit) : default_side;
+}
+
 }  // namespace
 
 ScreenLayout ScreenLayout::Current() {
   ScreenLayout layout;
   const QList<QScreen*> screens = QGuiApplication::screens();
   layout.count = static_cast<int>(screens.size());
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) layout.primary = primary->geometry();
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    layout.primary = primary->geometry();
+    layout.desktop = primary->virtualGeometry();
+  }
   return layout;
+}
+
+QSize MaxStoredWindowSize(const ScreenLayout& screens) {
+  const QRect& desktop = screens.desktop.isEmpty() ? screens.primary : screens.desktop;
+  auto limit = [](int side) {
+    if (side <= 0) return kMaxWindowCoordinate;
+    return static_cast<int>(std::min<long long>(2LL * side, kMaxWindowCoordinate));
+  };
+  return QSize(limit(desktop.width()), limit(desktop.height()));
 }
 
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
@@ -42,14 +67,17 @@ void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int defau
 
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
                          int default_height, const ScreenLayout& screens) {
+  const QSize limit = MaxStoredWindowSize(screens);
   QRect bounds = window.NormalBounds();
-  if (default_width > 0) bounds.setWidth(ini.ReadInteger(kGeneral, "WinWidth", default_width));
-  if (default_height > 0) bounds.setHeight(ini.ReadInteger(kGeneral, "WinHeight", default_height));
+  if (default_width > 0) bounds.setWidth(ReadSide(ini, "WinWidth", default_width, limit.width()));
+  if (default_height > 0) {
+    bounds.setHeight(ReadSide(ini, "WinHeight", default_height, limit.height()));
+  }
   const QRect& screen = screens.primary;
   const int centred_left = screen.left() + (screen.width() - bounds.width()) / 2;
   const int centred_top = screen.top() + (screen.height() - bounds.height()) / 2;
-  bounds.moveLeft(ini.ReadInteger(kGeneral, "WinLeft", centred_left));
-  bounds.moveTop(ini.ReadInteger(kGeneral, "WinTop", centred_top));
+  bounds.moveLeft(ReadCoordinate(ini, "WinLeft", centred_left));
+  bounds.moveTop(ReadCoordinate(ini, "WinTop", centred_top));
   window.SetBounds(FitToScreen(bounds, screens));
   // Only "maximised" is worth restoring; a window that starts minimised would look like a failed
   // start, and other numbers mean nothing.
@@ -82,13 +110,12 @@ void LoadFormPlacement(PlacedWindow& form, PlacementSettings& ini, int default_l
                        const ScreenLayout& screens) {
   const QString name = form.Name();
   QRect bounds = form.NormalBounds();
-  bounds.moveLeft(ini.ReadInteger(kGeneral, name + "Left", default_left));
-  bounds.moveTop(ini.ReadInteger(kGeneral, name + "Top", default_top));
+  bounds.moveLeft(ReadCoordinate(ini, name + "Left", default_left));
+  bounds.moveTop(ReadCoordinate(ini, name + "Top", default_top));
   if (!form.IsFixedDialog() && default_width > 0 && default_height > 0) {
-    const int w = ini.ReadInteger(kGeneral, name + "Width", default_width);
-    const int h = ini.ReadInteger(kGeneral, name + "Height", default_height);
-    bounds.setWidth(w > 0 ? w : default_width);
-    bounds.setHeight(h > 0 ? h : default_height);
+    const QSize limit = MaxStoredWindowSize(screens);
+    bounds.setWidth(ReadSide(ini, name + "Width", default_width, limit.width()));
+    bounds.setHeight(ReadSide(ini, name + "Height", default_height, limit.height()));
   }
   // The window's own limits apply first, so that the fit sees the size the window really takes.
   form.SetBounds(bounds);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -44,13 +45,25 @@ class PlacedWindow {
 struct ScreenLayout {
   QRect primary;
   int count = 1;
+  QRect desktop;  // all monitors together; empty stands for the primary one alone
   // The desktop as Qt sees it now.
   static ScreenLayout Current();
 };
 
-// The main window: "WinWidth", "WinHeight" (a default of 0 or less leaves that side as it is),
-// "WinLeft", "WinTop" (default: centred on the primary screen), fitted to the screen when there is one
-// monitor; then "WinState" (2 maximises, any other value gives the normal window).
+// Stored places and sizes are brought into range before any arithmetic on them, so that a
+// hand-edited value cannot overflow an int or ask the window system for the impossible: a left or
+// top edge lies within -32768..32767 (where every window system can put a window); a width or
+// height is at most twice the desktop's (a window larger than the screen stays possible, one that
+// needs a gigabyte of pixels does not), and one of 0 or less gives the default size.
+constexpr int kMaxWindowCoordinate = 32767;
+constexpr int kMinWindowCoordinate = -32768;
+// The largest width and height a stored size may give.
+QSize MaxStoredWindowSize(const ScreenLayout& screens);
+
+// The main window: "WinWidth", "WinHeight" (a default of 0 or less leaves that side as it is; a
+// stored size of 0 or less gives the default), "WinLeft", "WinTop" (default: centred on the primary
+// screen), fitted to the screen when there is one monitor; then "WinState" (2 maximises, any other
+// value gives the normal window).
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
                          int default_height);
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,

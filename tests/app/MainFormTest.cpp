@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 #include "app/IniFile.h"
 #include "dialogs/DsgnDlg.h"
 #include "dialogs/PrmDlg.h"
@@ -61,6 +66,31 @@ QString Live(Program& p, const QString& name) {
 }
 
 using Expectations = QMap<QString, QString>;
+
+#ifndef _WIN32
+// While it lives, no file of this process may grow beyond `bytes`; a write beyond fails (EFBIG)
+// instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_limit_);
+    rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  void (*old_handler_)(int) = nullptr;
+};
+#endif
 
 }  // namespace
 
@@ -279,6 +309,32 @@ class MainFormTest : public QObject {
     QCOMPARE(all_notes_off, 16);
     p.windows.reset();
   }
+
+#ifndef _WIN32
+  void AClosingCutOffByTheFileSizeLimitLeavesTheOldSettingsFile() {
+    Program p;
+    p.WriteIni("[General]\nVersion=86\n");
+    p.Start();
+    const QByteArray old = [&] {
+      QFile file(p.IniPath());
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    {
+      // No file of this process may grow beyond 512 bytes while the window closes: the settings
+      // written then (some 900) cannot all reach the disk.
+      FileSizeLimit limit(512);
+      p.Main().close();
+    }
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    QVERIFY2(p.prompts.errors[0].startsWith(p.IniPath() + " に書き込めません\n") &&
+                 p.prompts.errors[0].contains("File too large"),
+             qPrintable(p.prompts.errors[0]));
+    QFile file(p.IniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    p.windows.reset();
+  }
+#endif
 
   void ToolWindowsAreToggledAndTheirCheckMarksFollow() {
     Program p;

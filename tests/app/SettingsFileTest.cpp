@@ -122,6 +122,55 @@ class SettingsFileTest : public QObject {
     if (readable) QCOMPARE(*read, value);
   }
 
+  void RealsAreTold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("number") << "-0.25" << int(SettingsReal::kNumber);
+    QTest::newRow("largest double") << "1.7976931348623157E308" << int(SettingsReal::kNumber);
+    QTest::newRow("nan") << "nan" << int(SettingsReal::kNotFinite);
+    QTest::newRow("NaN with a sign") << "-NaN" << int(SettingsReal::kNotFinite);
+    QTest::newRow("inf") << "inf" << int(SettingsReal::kNotFinite);
+    QTest::newRow("Infinity") << "+Infinity" << int(SettingsReal::kNotFinite);
+    QTest::newRow("beyond a double") << "1E999" << int(SettingsReal::kNotFinite);
+    QTest::newRow("below a double") << "1E-999" << int(SettingsReal::kNotFinite);
+    QTest::newRow("3000 digits") << QString(3000, QLatin1Char('9')) << int(SettingsReal::kNotFinite);
+    QTest::newRow("empty") << "" << int(SettingsReal::kUnreadable);
+    QTest::newRow("hexadecimal") << "0x7fffffff" << int(SettingsReal::kUnreadable);
+    QTest::newRow("a word") << "infinite" << int(SettingsReal::kUnreadable);
+    QTest::newRow("two points") << "1.2.3" << int(SettingsReal::kUnreadable);
+  }
+  void RealsAreTold() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(ReadSettingsReal(text, QLocale::c()).kind), kind);
+  }
+
+  void CollectedWritesGoIntoTheFileInOneReplacement() {
+    Write("[General]\nVersion=86\n");
+    TIniFile ini(path_);
+    ini.BeginWrites();
+    ini.WriteInteger("General", "WinLeft", 3);
+    ini.WriteString("Design", "BgImage", "a.png");
+    // Nothing on disk yet; reads see the collected values.
+    QCOMPARE(Contents(), QByteArray("[General]\nVersion=86\n"));
+    QCOMPARE(ini.ReadInteger("General", "WinLeft", 0), 3);
+    // What another hand wrote meanwhile is kept.
+    Write("[General]\nVersion=90\n");
+    ini.CommitWrites();
+    QCOMPARE(Contents(), QByteArray("[General]\nVersion=90\nWinLeft=3\n\n[Design]\nBgImage=a.png\n"));
+    // After the commit, writes go to the disk at once again.
+    ini.WriteInteger("General", "WinTop", 4);
+    QVERIFY(Contents().contains("WinTop=4"));
+
+    // Cancelled: the file stays as it was.
+    const QByteArray before = Contents();
+    ini.BeginWrites();
+    ini.WriteInteger("General", "WinTop", 5);
+    ini.CancelWrites();
+    QCOMPARE(Contents(), before);
+    QCOMPARE(ini.ReadInteger("General", "WinTop", 0), 4);
+  }
+
   void MissingFileReadsDefaultsAndFirstWriteCreatesIt() {
     TIniFile ini(path_);
     QCOMPARE(ini.ReadInteger("General", "Version", 0), 0);

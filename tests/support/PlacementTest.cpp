@@ -2,6 +2,7 @@
 // windows at closing, the tool windows' sizes.
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
 #include <map>
 
 #include "support/Usr_env.h"
@@ -49,8 +50,8 @@ class FakeWindow : public PlacedWindow {
   QRect bounds_;
 };
 
-const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1};
-const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2};
+const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
+const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect()};
 
 }  // namespace
 
@@ -244,6 +245,59 @@ class PlacementTest : public QObject {
     LoadFormPlacement(about, ini, 10, 10, 300, 300, kOneScreen);
     QCOMPARE(about.NormalBounds().size(), QSize(256, 145));
   }
+  // Hand-edited values far beyond any screen: brought into range before any arithmetic, so that
+  // nothing overflows and the window system gets a place and a size it can use.
+  void StoredValuesBeyondAnyScreen_data() {
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("largest ints, one screen: twice the screen, fitted")
+        << 1 << INT_MAX << INT_MAX << INT_MAX << INT_MAX << QRect(-1920, -1080, 3840, 2160);
+    QTest::newRow("smallest ints, one screen: the default size, fitted")
+        << 1 << INT_MIN << INT_MIN << INT_MIN << INT_MIN << QRect(0, 0, 640, 480);
+    QTest::newRow("largest ints, two screens: the furthest place a window system takes")
+        << 2 << INT_MAX << INT_MAX << INT_MAX << INT_MAX << QRect(32767, 32767, 7680, 2160);
+    QTest::newRow("smallest ints, two screens")
+        << 2 << INT_MIN << INT_MIN << 100 << 100 << QRect(-32768, -32768, 100, 100);
+    QTest::newRow("zero size gives the default") << 2 << 10 << 20 << 0 << 0 << QRect(10, 20, 640, 480);
+    QTest::newRow("negative size gives the default")
+        << 2 << 10 << 20 << -5 << -5 << QRect(10, 20, 640, 480);
+    QTest::newRow("a little larger than the desktop is kept")
+        << 2 << 0 << 0 << 4000 << 1200 << QRect(0, 0, 4000, 1200);
+  }
+  void StoredValuesBeyondAnyScreen() {
+    QFETCH(int, screens);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, expected);
+    // Two screens side by side make a desktop twice as wide as the primary one.
+    const ScreenLayout layout = screens == 1
+                                    ? kOneScreen
+                                    : ScreenLayout{QRect(0, 0, 1920, 1080), 2, QRect(0, 0, 3840, 1080)};
+    FakeSettings ini;
+    ini.values = {{"General/WinLeft", left}, {"General/WinTop", top},
+                  {"General/WinWidth", width}, {"General/WinHeight", height}};
+    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+    LoadWindowPlacement(main, ini, 640, 480, layout);
+    QCOMPARE(main.NormalBounds(), expected);
+
+    // A tool window takes the same limits before its own.
+    ini.values = {{"General/ParamDlgLeft", left}, {"General/ParamDlgTop", top},
+                  {"General/ParamDlgWidth", width}, {"General/ParamDlgHeight", height}};
+    FakeWindow param("ParamDlg", QRect(0, 0, 220, 289));
+    LoadFormPlacement(param, ini, 100, 100, 220, 300, layout);
+    const QRect r = param.NormalBounds();
+    QVERIFY(r.left() >= kMinWindowCoordinate && r.left() <= kMaxWindowCoordinate);
+    QVERIFY(r.top() >= kMinWindowCoordinate && r.top() <= kMaxWindowCoordinate);
+    QVERIFY(r.width() > 0 && r.width() <= MaxStoredWindowSize(layout).width());
+    QVERIFY(r.height() > 0 && r.height() <= MaxStoredWindowSize(layout).height());
+  }
+
  private:
   QTemporaryDir home_;
 };

@@ -1,0 +1,175 @@
+// Bad values in every key of the settings file: the program starts, holds a defined value for each
+// key (its default, the value as read, or a clamped value), sends only well-formed MIDI, steps and
+// paints, and closing writes a file that the next start reads without an error and writes again
+// unchanged.
+#include <QScreen>
+#include <climits>
+#include <cmath>
+
+#include "app/IniFile.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "dialogs/DsgnDlg.h"
+#include "sound/MidiPort.h"
+#include "tests/app/ProgramFixture.h"
+#include "tests/app/SettingsKeys.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+// What the running program holds for a key, in the form ExpectedSetting gives.
+QString Live(Program& p, const SettingsKey& k) {
+  TTambleMainForm& main = p.Main();
+  const NodeBond& m = p.Model();
+  const BackgroundState& b = main.Background();
+  const QString& key = k.key;
+  if (key == "driver") return QString::number(main.MidiPort().DeviceId);
+  if (key.startsWith("prg_")) return QString::number(main.MidiPort().Programs[key.mid(4).toInt(nullptr, 16)] + 1);
+  if (key == "ShowParamDlg") return QString::number(p.windows->ParamDlg->isVisible());
+  if (key == "LastFile") return main.LastFile;
+  const QMap<QString, QString> fields = {
+      {"Volume", QString::number(m.Volume)},
+      {"decay", QString::number(m.decay)},
+      {"max_speed", QString::number(m.max_speed)},
+      {"best_len", QString::number(m.best_len)},
+      {"hardness", QString::number(m.hardness)},
+      {"repel", QString::number(m.repel)},
+      {"gravity", QString::number(m.gravity)},
+      {"pitch_bend", QString::number(m.pitch_bend)},
+      {"ball_d", QString::number(m.ball_d)},
+      {"allow_join", QString::number(m.allow_join)},
+      {"allow_cut", QString::number(m.allow_cut)},
+      {"is3D", QString::number(m.is3D)},
+      {"background", QString::number(int(m.background))},
+      {"col_ball_pen", QString::number(int(m.col_ball_pen))},
+      {"col_ball_brush", QString::number(int(m.col_ball_brush))},
+      {"col_line_normal", QString::number(int(m.col_line_normal))},
+      {"col_line_long", QString::number(int(m.col_line_long))},
+      {"col_line_short", QString::number(int(m.col_line_short))},
+      {"col_selected", QString::number(int(m.col_selected))},
+      {"BgImage", b.BgImage},
+      {"EnableBgImage", QString::number(b.EnableBgImage)},
+      {"StretchBgImage", QString::number(b.StretchBgImage)},
+      {"HideTitlebar", QString::number(b.HideTitlebar)},
+  };
+  return fields.value(key, "?");
+}
+
+// Every byte after a status byte is a data byte (below 0x80).
+bool WellFormed(const std::vector<uint8_t>& message) {
+  if (message.empty() || message[0] < 0x80) return false;
+  for (size_t i = 1; i < message.size(); ++i) {
+    if (message[i] >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class BadSettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EveryKeyWithABadValue_data() {
+    QTest::addColumn<int>("value");         // index into BadSettingsValues()
+    QTest::addColumn<bool>("reals");        // the reals get the bad value too
+    QTest::addColumn<bool>("param_shown");  // "ShowParamDlg" gets the bad value too
+    const QList<BadValue> values = BadSettingsValues();
+    for (int i = 0; i < values.size(); ++i) {
+      const BadValue& v = values[i];
+      QTest::addRow("%s in every key", v.name) << i << true << true;
+      // With the parameter window closed, nothing clamps the model's parameters after reading.
+      QTest::addRow("%s in every key, parameter window closed", v.name) << i << true << false;
+      SettingsKey decay{"Parameters", "decay", SettingsKey::kReal, "0.5"};
+      if (ExpectedSetting(decay, v) == "unreadable") {
+        // A real that cannot be read gives every later key its default: these rows let the keys
+        // after the reals see the bad value.
+        QTest::addRow("%s in every key but the reals, parameter window closed", v.name)
+            << i << false << false;
+      }
+    }
+  }
+  void EveryKeyWithABadValue() {
+    QFETCH(int, value);
+    QFETCH(bool, reals);
+    QFETCH(bool, param_shown);
+    const BadValue v = BadSettingsValues().at(value);
+    Program p;
+    p.WriteIni(SettingsFileWith([&](const SettingsKey& k) -> std::optional<QString> {
+      if (k.key == "ShowParamDlg" && !param_shown) return QStringLiteral("0");
+      if (k.kind == SettingsKey::kReal && !reals) return std::nullopt;
+      return v.text;
+    }));
+    p.Start();
+
+    // One message, only for a real that cannot be read.
+    bool unreadable = false;
+    for (const SettingsKey& k : CreationKeys()) {
+      if (k.kind == SettingsKey::kReal && reals) unreadable |= ExpectedSetting(k, v) == "unreadable";
+    }
+    QCOMPARE(int(p.prompts.errors.size()), unreadable ? 1 : 0);
+
+    // Each creation key holds its expected value; after an unreadable real, its default.
+    if (!param_shown) {
+      bool failed = false;
+      for (const SettingsKey& k : CreationKeys()) {
+        if (k.key == "Version") continue;  // not held; looked at in the file below
+        if (k.kind == SettingsKey::kReal && !reals) continue;
+        QString expected = failed ? k.default_value : ExpectedSetting(k, v);
+        if (expected == "unreadable") {
+          failed = true;
+          expected = k.default_value;
+        }
+        if (k.key == "BgImage") expected = "";  // names no file
+        QVERIFY2(Live(p, k) == expected,
+                 qPrintable(k.key + ": " + Live(p, k).left(40) + " instead of " + expected.left(40)));
+      }
+    }
+    QCOMPARE(p.Main().LastFile, QString());  // names no file: the start ring instead
+    QCOMPARE(p.Model().nodes.size(), size_t(12));
+    QCOMPARE(p.windows->ParamDlg->isVisible(), param_shown);
+    // "Version" is raised to 86 when it reads below, and otherwise left as it stands.
+    const int version = ExpectedSetting(AllSettingsKeys().first(), v).toInt();
+    QCOMPARE(p.IniValue("General", "Version"), version < 86 ? QStringLiteral("86") : v.text);
+
+    // Every window lies where a window system can put it.
+    for (QWidget* w : std::initializer_list<QWidget*>{&p.Main(), p.windows->SoundDlg,
+                                                      p.windows->DesignDlg, p.windows->ParamDlg}) {
+      const QRect r = w->geometry();
+      QVERIFY2(std::abs(r.left()) <= 32767 && std::abs(r.top()) <= 32767 && r.width() <= 32767 &&
+                   r.height() <= 32767,
+               qPrintable(w->objectName() + QStringLiteral(" at %1,%2 %3x%4")
+                                                .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())));
+    }
+
+    // Ticks and a frame: every ball stays a number.
+    for (int i = 0; i < 20; ++i) p.Main().Timer1Timer();
+    p.Main().BackShape->grab();
+    bool finite = true;
+    for (const auto& node : p.Model().nodes) {
+      finite &= std::isfinite(node->x) && std::isfinite(node->y) && std::isfinite(node->z);
+    }
+    QVERIFY(finite);
+    for (const auto& message : p.midi.Messages()) QVERIFY(WellFormed(message));
+
+    // The file written at closing reads cleanly and is written back unchanged.
+    p.Stop();
+    const QList<IniEntry> written = p.Ini();
+    p.prompts.errors.clear();
+    p.Start();
+    QCOMPARE(int(p.prompts.errors.size()), 0);
+    p.Stop();
+    QCOMPARE(p.Ini(), written);
+  }
+};
+
+int main(int argc, char** argv) {
+  TambleApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
+  BadSettingsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "BadSettingsTest.moc"

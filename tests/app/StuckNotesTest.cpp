@@ -1,0 +1,317 @@
+// No note is left sounding: a long randomised session on the main window (fixed seed) of drags that
+// tear and join, cuts, deletes, additions, shakes, stretches, rotations, saves, files opened while
+// strings sound, device changes in the sound window and, last, closing. A ledger follows the recorder's
+// messages in order and checks after every step that each message is well-formed and that every
+// note it sees sounding belongs to a live string that sounds that note on the open device; after
+// closing, nothing may sound.
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "sound/MidiOutDevice.h"
+#include "sound/MidiPort.h"
+#include "tests/app/ProgramFixture.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+// The notes sounding on each device, from the recorder's messages: a note on with a velocity above
+// 0 starts (channel, note); a note on with velocity 0 (or a note off) ends it; all notes off (control
+// 123) ends every note of its channel.
+class NoteLedger {
+ public:
+  struct Note {
+    int device, channel, note;
+    bool operator<(const Note& o) const {
+      return std::tie(device, channel, note) < std::tie(o.device, o.channel, o.note);
+    }
+  };
+
+  // Reads the events recorded since the last call. Returns an empty text, or what was wrong.
+  QString Read(const MidiRecorder& midi) {
+    QString wrong;
+    for (; next_ < midi.events.size(); ++next_) {
+      const MidiRecorder::Event& e = midi.events[next_];
+      if (e.kind == MidiRecorder::Event::kOpen) open_device_ = e.device;
+      if (e.kind == MidiRecorder::Event::kClose) open_device_.reset();
+      if (e.kind != MidiRecorder::Event::kMessage) continue;
+      ++messages_;
+      uint8_t bytes[3] = {};
+      const int n = ShortMsgBytes(e.packed, bytes);
+      bool well_formed = n >= 1 && bytes[0] >= 0x80;
+      for (int i = 1; i < n; ++i) well_formed &= bytes[i] < 0x80;
+      const int kind = bytes[0] & 0xF0;
+      const int channel = bytes[0] & 0x0F;
+      if (kind == 0x90 || kind == 0x80) well_formed &= n == 3;
+      if (kind == 0xB0 && n == 3 && bytes[1] == 0x7B) well_formed &= bytes[2] == 0;
+      if (!well_formed) {
+        wrong += QStringLiteral("malformed message %1; ").arg(e.packed, 6, 16, QLatin1Char('0'));
+        continue;
+      }
+      if (kind == 0x90 && bytes[2] > 0) {
+        sounding_.insert({e.device, channel, bytes[1]});
+        ++notes_started_;
+      } else if (kind == 0x90 || kind == 0x80) {
+        sounding_.erase({e.device, channel, bytes[1]});
+      } else if (kind == 0xB0 && bytes[1] == 0x7B) {
+        for (auto it = sounding_.begin(); it != sounding_.end();) {
+          it = it->device == e.device && it->channel == channel ? sounding_.erase(it) : std::next(it);
+        }
+      }
+    }
+    return wrong;
+  }
+
+  const std::set<Note>& Sounding() const { return sounding_; }
+  std::optional<int> OpenDevice() const { return open_device_; }
+  int NotesStarted() const { return notes_started_; }
+  size_t Messages() const { return messages_; }
+
+ private:
+  size_t next_ = 0;
+  size_t messages_ = 0;
+  int notes_started_ = 0;
+  std::optional<int> open_device_;
+  std::set<Note> sounding_;
+};
+
+// Every note the ledger hears belongs to a live string that sounds it, on the open device: a note
+// of a string that was cut, deleted or replaced, or of a device left behind, would hang.
+QString Unaccounted(const NoteLedger& ledger, const NodeBond& m) {
+  QString text;
+  for (const NoteLedger::Note& n : ledger.Sounding()) {
+    bool owned = ledger.OpenDevice() == n.device;
+    if (owned) {
+      owned = false;
+      for (const auto& b : m.bonds) {
+        owned |= b->alive && b->remain > 0 && b->channel == n.channel && b->note == n.note;
+      }
+    }
+    if (!owned) {
+      text += QStringLiteral("device %1 channel %2 note %3; ").arg(n.device).arg(n.channel).arg(n.note);
+    }
+  }
+  return text;
+}
+
+QPoint Centre(const Node& n) {
+  return QPoint(n.shape->left + n.shape->width / 2, n.shape->top + n.shape->height / 2);
+}
+
+}  // namespace
+
+class StuckNotesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ARandomSessionLeavesNoNoteSounding() {
+    Program p;
+    p.midi.device_names = {"First recorder", "Second recorder"};
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    NodeBond& m = p.Model();
+    SceneView* scene = main.BackShape;
+    TParamDlg& param = *p.windows->ParamDlg;
+    TSoundDlg& sound = *p.windows->SoundDlg;
+    // The clock is the test's: every tick is one step of the session.
+    main.Timer1->stop();
+
+    // Two models to open while strings sound: the start ring, and a tight cluster whose strings
+    // are squeezed from the first tick.
+    const QString ring = p.home.path() + "/ring.DAT";
+    m.SaveFile(ring.toStdString());
+    const QString cluster = p.home.path() + "/cluster.DAT";
+    {
+      QFile file(cluster);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("[Node]\r\n300\t200\t500\r\n305\t202\t500\r\n302\t207\t500\r\n298\t204\t500\r\n"
+                 "[Bond]\r\n0\t1\r\n1\t2\r\n2\t3\r\n3\t0\r\n0\t2\r\n");
+    }
+
+    NoteLedger ledger;
+    std::mt19937 random(20240615);
+    auto below = [&random](int n) { return n <= 0 ? 0 : int(random() % unsigned(n)); };
+    auto live_ball = [&]() -> int {
+      std::vector<int> live;
+      for (size_t i = 0; i < m.nodes.size(); ++i) {
+        if (m.nodes[i]->alive) live.push_back(int(i));
+      }
+      return live.empty() ? -1 : live[below(int(live.size()))];
+    };
+    auto any_sounding = [&m] {
+      for (const auto& b : m.bonds) {
+        if (b->alive && b->remain > 0) return true;
+      }
+      return false;
+    };
+    QMap<QString, int> done;  // how often each action ran
+    int opened_while_sounding = 0;
+
+    // After every step: well-formed messages and no note without its string.
+    auto check = [&](const char* what) {
+      const QString wrong = ledger.Read(p.midi);
+      QVERIFY2(wrong.isEmpty(), qPrintable(QString(what) + ": " + wrong));
+      const QString stray = Unaccounted(ledger, m);
+      QVERIFY2(stray.isEmpty(), qPrintable(QString(what) + " left sounding: " + stray));
+    };
+    auto tick = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        main.Timer1Timer();
+        check("tick");
+        if (QTest::currentTestFailed()) return;
+      }
+    };
+
+    for (int action = 0; action < 600 && !QTest::currentTestFailed(); ++action) {
+      const QSize area = scene->size();
+      switch (below(13)) {
+        case 0:
+        case 1: {  // a drag far across the window: strings stretch, sound and tear
+          const int ball = live_ball();
+          if (ball < 0) break;
+          QPoint at = Centre(*m.nodes[ball]);
+          Press(scene, at);
+          for (int i = 0; i < 6; ++i) {
+            at = QPoint(below(area.width()), below(area.height()));
+            Move(scene, at, Qt::LeftButton);
+            tick(1);
+          }
+          Release(scene, at);
+          ++done["drag"];
+          break;
+        }
+        case 2: {  // a drag onto another ball: joined
+          const int ball = live_ball();
+          const int other = live_ball();
+          if (ball < 0 || other < 0 || ball == other) break;
+          Press(scene, Centre(*m.nodes[ball]));
+          Move(scene, Centre(*m.nodes[other]) + QPoint(2, 1), Qt::LeftButton);
+          tick(1);
+          Release(scene, Centre(*m.nodes[ball]));
+          ++done["join"];
+          break;
+        }
+        case 3: {  // cut a string, sounding or not
+          std::vector<Bond*> live;
+          for (const auto& b : m.bonds) {
+            if (b->alive) live.push_back(b.get());
+          }
+          if (live.empty()) break;
+          Bond& b = *live[below(int(live.size()))];
+          const QPoint mid = (Centre(*m.nodes[b.node1]) + Centre(*m.nodes[b.node2])) / 2;
+          Press(scene, mid);
+          Release(scene, mid);
+          if (m.sel_bond) {
+            main.DelBondAction->trigger();
+            ++done["cut"];
+          }
+          break;
+        }
+        case 4: {  // delete a ball with its strings, through the popup menu
+          const int ball = live_ball();
+          if (ball < 0) break;
+          const QPoint at = Centre(*m.nodes[ball]);
+          Press(scene, at, Qt::RightButton);
+          Release(scene, at, Qt::RightButton);
+          if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+          main.PopDelItemClick();
+          ++done["delete"];
+          break;
+        }
+        case 5: {  // add a ball where the pointer is
+          QCursor::setPos(scene->mapToGlobal(QPoint(below(area.width()), below(area.height()))));
+          main.PopAddItem->trigger();
+          Move(scene, QPoint(1, 1));  // over the background: let go
+          ++done["add"];
+          break;
+        }
+        case 6: {  // shake, or stop
+          QPushButton* buttons[] = {param.Button2, param.Button3, param.Button4, param.Button5};
+          buttons[below(4)]->click();
+          ++done["shake"];
+          break;
+        }
+        case 7: {  // stretch or shrink
+          (below(2) ? param.Button1 : param.Button6)->click();
+          ++done["stretch"];
+          break;
+        }
+        case 8: {  // rotate, now and then in 3D
+          if (below(4) == 0) main.Show3DAction->trigger();
+          QPushButton* buttons[] = {param.RX1Button, param.RX2Button, param.RY1Button,
+                                    param.RY2Button, param.RZ1Button, param.RZ2Button};
+          buttons[below(6)]->click();
+          ++done["rotate"];
+          break;
+        }
+        case 9: {  // open a model file, mostly while strings sound
+          if (!any_sounding() && below(3) > 0) break;
+          opened_while_sounding += any_sounding();
+          p.prompts.file_answers.push_back(below(2) ? ring : cluster);
+          main.FileOpenItem->trigger();
+          main.Timer1->stop();  // the command restarts the clock; the test keeps it
+          ++done["open"];
+          break;
+        }
+        case 10: {  // another device in the sound window
+          const int device = sound.MidiOutDevCombo->currentIndex() == 0 ? 1 : 0;
+          sound.MidiOutDevCombo->setCurrentIndex(device);
+          emit sound.MidiOutDevCombo->activated(device);
+          ++done["device"];
+          break;
+        }
+        case 11: {  // save: the dead balls go and the rest are renumbered while strings sound
+          main.FileSaveItem->trigger();
+          ++done["save"];
+          break;
+        }
+        default:
+          break;
+      }
+      check("action");
+      tick(1 + below(8));
+    }
+    if (QTest::currentTestFailed()) return;
+
+    // The session did what it set out to do.
+    QStringList summary;
+    for (auto it = done.cbegin(); it != done.cend(); ++it) summary << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    qInfo("%s; %d notes started, %d files opened while strings sounded, %zu messages",
+          qPrintable(summary.join(", ")), ledger.NotesStarted(), opened_while_sounding,
+          ledger.Messages());
+    for (const char* what : {"drag", "join", "cut", "delete", "add", "shake", "stretch", "rotate",
+                             "open", "device", "save"}) {
+      QVERIFY2(done.value(what) > 0, what);
+    }
+    QVERIFY(opened_while_sounding > 0);
+    QVERIFY2(ledger.NotesStarted() > 50, qPrintable(QString::number(ledger.NotesStarted())));
+
+    // Closing: nothing sounds any more, and nothing is sent after the device is closed.
+    main.close();
+    check("closing");
+    QVERIFY(!ledger.OpenDevice());
+    QVERIFY2(ledger.Sounding().empty(), qPrintable(Unaccounted(ledger, m)));
+    const size_t after_closing = p.midi.events.size();
+    p.windows.reset();
+    QCOMPARE(p.midi.events.size(), after_closing);
+  }
+};
+
+int main(int argc, char** argv) {
+  TambleApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
+  StuckNotesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "StuckNotesTest.moc"
