@@ -21,8 +21,8 @@ inline constexpr const char* kBuiltInSynthName = "内蔵シンセサイザー (F
 constexpr int kSynthSampleRate = 48000;  // Hz, the usual rate of desktop sound servers
 constexpr int kSynthPeriodSize = 256;    // frames
 constexpr int kSynthPeriods = 4;
-// Periods of FluidSynth's "file" driver, which writes a WAV file (tests and recordings): 42.7 ms.
-constexpr int kFilePeriodSize = 2048;  // frames
+// Periods of FluidSynth's "file" driver, which writes a WAV file (tests and recordings): 170.7 ms.
+constexpr int kFilePeriodSize = 8192;  // frames
 
 // A FluidSynth synthesizer with the program's settings that plays short messages. It has no audio
 // output of its own: the built-in device adds one; tests render it offline.
