@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "bench/BenchPicture.h"
 #include "support/BackgroundPainter.h"
 #include "support/BackgroundState.h"
 
@@ -12,24 +13,10 @@ namespace {
 
 const QSize kClient(1920, 1080);
 
-// A 24-bit picture as the loader delivers it, with some detail so that scaling does real work.
-QImage Picture(int w, int h) {
-  QImage image(w, h, QImage::Format_BGR888);
-  for (int y = 0; y < h; ++y) {
-    uchar* row = image.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = uchar(x * 7 + y);
-      row[3 * x + 1] = uchar(y * 5);
-      row[3 * x + 2] = uchar(x ^ y);
-    }
-  }
-  return image;
-}
-
 void PaintRepeatedly(benchmark::State& state, bool enable, bool stretch) {
   QImage target(kClient, QImage::Format_ARGB32_Premultiplied);
   tamble::BackgroundState bg;
-  bg.BgBitmap = Picture(1280, 720);
+  bg.BgBitmap = tamble::DetailedPicture(1280, 720);
   bg.EnableBgImage = enable;
   bg.StretchBgImage = stretch;
   tamble::BackgroundPainter painter;
@@ -52,7 +39,7 @@ void BM_LayoutAfterResize(benchmark::State& state) {
   const bool stretch = state.range(0) != 0;
   QImage target(kClient, QImage::Format_ARGB32_Premultiplied);
   tamble::BackgroundState bg;
-  bg.BgBitmap = Picture(1280, 720);
+  bg.BgBitmap = tamble::DetailedPicture(1280, 720);
   bg.EnableBgImage = true;
   bg.StretchBgImage = stretch;
   tamble::BackgroundPainter painter;

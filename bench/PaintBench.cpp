@@ -23,26 +23,13 @@
 #include "bench/reference/ReferencePaint.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
+#include "bench/BenchPicture.h"
 #include "support/BackgroundPainter.h"
 #include "support/BackgroundState.h"
 
 namespace {
 
 const QSize kClient(1920, 1080);
-
-// A 24-bit picture as the loader delivers it, with some detail so that scaling does real work.
-QImage Picture(int w, int h) {
-  QImage image(w, h, QImage::Format_BGR888);
-  for (int y = 0; y < h; ++y) {
-    uchar* row = image.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      row[3 * x] = uchar(x * 7 + y);
-      row[3 * x + 1] = uchar(y * 5);
-      row[3 * x + 2] = uchar(x ^ y);
-    }
-  }
-  return image;
-}
 
 enum class Layout {
   kRing,    // the start ring: 12 balls at random places, 12 strings, 2D
@@ -57,7 +44,7 @@ enum class Layout {
 struct Scene {
   explicit Scene(Layout layout) : model(&view) {
     view.resize(kClient);
-    background.BgBitmap = Picture(1280, 720);
+    background.BgBitmap = tamble::DetailedPicture(1280, 720);
     background.EnableBgImage = true;
     background.StretchBgImage = true;
     view.SetBackground(&background);

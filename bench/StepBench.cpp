@@ -7,25 +7,11 @@
 #include <utility>
 
 #include "bench/reference/ReferenceStep.h"
+#include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
 
 namespace {
-
-class HeadlessHost : public tamble::ModelHost, public tamble::StringCanvas {
- public:
-  int ClientWidth() const override { return 1920; }
-  int ClientHeight() const override { return 1080; }
-  tamble::StringCanvas& Canvas() override { return *this; }
-  void ClientToScreen(int x, int y, int* sx, int* sy) const override {
-    *sx = x;
-    *sy = y;
-  }
-  void PopupMenuAt(int, int) override {}
-  void SetPenColor(tamble::TColor) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-};
 
 void BuildRing(tamble::NodeBond& model, int n) {
   tamble::RandomSource random(1234);
@@ -41,7 +27,7 @@ void BuildRing(tamble::NodeBond& model, int n) {
 template <bool kReference>
 void Step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  HeadlessHost host;
+  tamble::HeadlessHost host(1920, 1080);
   tamble::NodeBond model(&host);
   model.is3D = state.range(1) != 0;
   BuildRing(model, n);

@@ -15,6 +15,7 @@
 
 #include "app/IniFile.h"
 #include "app/ProgramSettings.h"
+#include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
 #include "sound/MidiPort.h"
@@ -25,24 +26,6 @@
 namespace {
 
 using namespace tamble;
-
-class FuzzHost : public ModelHost, public StringCanvas, public SceneSurface {
- public:
-  int width = 0;
-  int height = 0;
-  int ClientWidth() const override { return width; }
-  int ClientHeight() const override { return height; }
-  StringCanvas& Canvas() override { return *this; }
-  void ClientToScreen(int x, int y, int* sx, int* sy) const override {
-    *sx = x;
-    *sy = y;
-  }
-  void PopupMenuAt(int, int) override {}
-  void SetPenColor(TColor) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Repaint() override {}
-};
 
 // A window as placement sees it; `min_height` and `max_height` stand for a window's own limits.
 class FuzzWindow : public PlacedWindow {
@@ -128,7 +111,7 @@ Numbers Take(const TMidiPort& port, const NodeBond& m) {
 // One run of the program over the settings file: creation, first showing, `steps` ticks, closing.
 struct Run {
   MidiRecorder recorder;
-  FuzzHost host;
+  HeadlessHost host{0, 0};
   TMidiPort port{recorder};
   NodeBond model{&host};
   BackgroundState background;

@@ -7,29 +7,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 
 namespace {
-
-class FuzzHost : public tamble::ModelHost, public tamble::StringCanvas, public tamble::SceneSurface {
- public:
-  int width = 640;
-  int height = 480;
-  int ClientWidth() const override { return width; }
-  int ClientHeight() const override { return height; }
-  tamble::StringCanvas& Canvas() override { return *this; }
-  void ClientToScreen(int x, int y, int* sx, int* sy) const override {
-    *sx = x;
-    *sy = y;
-  }
-  void PopupMenuAt(int, int) override {}
-  void SetPenColor(tamble::TColor) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Repaint() override {}
-};
 
 double PickReal(FuzzedDataProvider& in) {
   static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
@@ -50,7 +33,7 @@ int PickInt(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  FuzzHost host;
+  tamble::HeadlessHost host;
   host.width = in.ConsumeIntegralInRange(0, 4000);
   host.height = in.ConsumeIntegralInRange(0, 3000);
   tamble::MidiRecorder recorder;
