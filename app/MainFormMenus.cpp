@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "app/MainForm.h"
+#include "app/MenuHelp.h"
 #include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
 #include "dialogs/PrmDlg.h"
@@ -96,6 +97,20 @@ void TTambleMainForm::BuildMenus() {
   // Check marks and enabled states are brought up to date whenever a menu is about to show.
   for (QMenu* menu : {File1, Setup1, MouseOpeItem, Help1, PopupMenu1, PopMoseOpeItem}) {
     connect(menu, &QMenu::aboutToShow, this, &TTambleMainForm::UpdateActions);
+  }
+
+  // F1 on a highlighted item opens its help.
+  SetHelpContext(ShowSndDlgAction, kHelpSound);
+  SetHelpContext(ShowPrmDlgAction, kHelpParameters);
+  SetHelpContext(ShowDsgnAction, kHelpDesign);
+  SetHelpContext(AllowJoinAction, kHelpSettingsAndMouse);
+  SetHelpContext(AllowCutAction, kHelpSettingsAndMouse);
+  SetHelpContext(File1, kHelpFileMenu);
+  SetHelpContext(Setup1, kHelpSettingsAndMouse);
+  SetHelpContext(MouseOpeItem, kHelpSettingsAndMouse);
+  SetHelpContext(PopMoseOpeItem, kHelpSettingsAndMouse);
+  for (QMenu* menu : {File1, Setup1, MouseOpeItem, Help1, PopupMenu1, PopMoseOpeItem}) {
+    InstallMenuHelp(menu);
   }
 }
 

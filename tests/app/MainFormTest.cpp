@@ -453,6 +453,46 @@ class MainFormTest : public QObject {
     QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
   }
 
+  void F1InAnOpenMenuOpensTheHelpOfTheHighlightedItem_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("file menu item") << "File1" << "開く(&O)..." << "context-8";
+    QTest::newRow("settings menu, sound") << "Setup1" << "サウンド(&S)..." << "context-3";
+    QTest::newRow("settings menu, parameters") << "Setup1" << "パラメータ(&P)..." << "context-4";
+    QTest::newRow("settings menu, design") << "Setup1" << "デザイン(&D)..." << "context-5";
+    QTest::newRow("settings menu, 3D") << "Setup1" << "3D化" << "context-2";
+    QTest::newRow("mouse submenu") << "MouseOpeItem" << "紐をつなぐ(&J)" << "context-2";
+    QTest::newRow("popup, add ball") << "PopupMenu1" << "球を追加(&A)" << "context-1";
+    QTest::newRow("popup, sound") << "PopupMenu1" << "サウンド(&S)..." << "context-3";
+  }
+  void F1InAnOpenMenuOpensTheHelpOfTheHighlightedItem() {
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, anchor);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    QMenu* m = menu == "File1"          ? main.File1
+               : menu == "Setup1"       ? main.Setup1
+               : menu == "MouseOpeItem" ? main.MouseOpeItem
+                                        : main.PopupMenu1;
+    QAction* target = nullptr;
+    for (QAction* a : m->actions()) {
+      if (a->text() == item) target = a;
+    }
+    QVERIFY(target);
+    UrlSink sink;
+    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    m->popup(QPoint(10, 10));
+    m->setActiveAction(target);
+    QTest::keyClick(m, Qt::Key_F1);
+    m->hide();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(sink.opened.size(), 1);
+    QCOMPARE(sink.opened[0].fragment(), anchor);
+  }
+
   void MaximisedWindowStoresItsNormalBounds() {
     Program p;
     p.Start();
