@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/BallShape.h"
@@ -173,7 +174,8 @@ class NodeBond {
 
   uint64_t stack_counter_ = 0;
   // Scratch space of the stages, kept between steps so that a tick allocates nothing.
-  std::vector<Node*> depth_order_;  // the stacking stage's sorted copy of the ball list
+  // The stacking stage's depth order: (depth, list index) of every ball.
+  std::vector<std::pair<double, size_t>> depth_order_;
   std::vector<Node*> live_;         // the live balls, in list order
   std::vector<double> px_, py_, pz_, sx_, sy_, sz_;  // their positions and repulsion sums
 };

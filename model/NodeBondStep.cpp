@@ -212,16 +212,19 @@ void NodeBond::HoverBrakeStage() {
 }
 
 void NodeBond::RestackStage() {
+  // Ascending depth, the deepest on top; equal depths keep their list order. Sorting on the exact
+  // depth (NaN first) keeps the comparison a strict weak order, which the truncated CompareDepth
+  // is not; it agrees with CompareDepth on every pair that CompareDepth tells apart. The list
+  // index breaks ties, so an in-place sort gives the stable order without a buffer per tick.
   depth_order_.clear();
-  for (auto& record : nodes) depth_order_.push_back(record.get());
-  // Ascending depth; the deepest ends on top. Sorting on the exact depth (NaN first) keeps the
-  // comparison a strict weak order, which the truncated CompareDepth is not; it agrees with
-  // CompareDepth on every pair that CompareDepth tells apart.
-  auto key = [](const Node* n) { return std::isnan(n->z) ? -INFINITY : n->z; };
-  std::stable_sort(depth_order_.begin(), depth_order_.end(),
-                   [&key](const Node* a, const Node* b) { return key(a) < key(b); });
-  for (Node* n : depth_order_) {
-    if (n->alive) BringToFront(*n->shape);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const double z = nodes[i]->z;
+    depth_order_.push_back({std::isnan(z) ? -INFINITY : z, i});
+  }
+  std::sort(depth_order_.begin(), depth_order_.end());
+  for (const auto& [depth, index] : depth_order_) {
+    Node& n = *nodes[index];
+    if (n.alive) BringToFront(*n.shape);
   }
 }
 
