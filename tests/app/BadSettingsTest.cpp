@@ -25,36 +25,9 @@ QString Live(Program& p, const SettingsKey& k) {
   const NodeBond& m = p.Model();
   const BackgroundState& b = main.Background();
   const QString& key = k.key;
-  if (key == "driver") return QString::number(main.MidiPort().DeviceId);
-  if (key.startsWith("prg_")) return QString::number(main.MidiPort().Programs[key.mid(4).toInt(nullptr, 16)] + 1);
   if (key == "ShowParamDlg") return QString::number(p.windows->ParamDlg->isVisible());
   if (key == "LastFile") return main.LastFile;
-  const QMap<QString, QString> fields = {
-      {"Volume", QString::number(m.Volume)},
-      {"decay", QString::number(m.decay)},
-      {"max_speed", QString::number(m.max_speed)},
-      {"best_len", QString::number(m.best_len)},
-      {"hardness", QString::number(m.hardness)},
-      {"repel", QString::number(m.repel)},
-      {"gravity", QString::number(m.gravity)},
-      {"pitch_bend", QString::number(m.pitch_bend)},
-      {"ball_d", QString::number(m.ball_d)},
-      {"allow_join", QString::number(m.allow_join)},
-      {"allow_cut", QString::number(m.allow_cut)},
-      {"is3D", QString::number(m.is3D)},
-      {"background", QString::number(int(m.background))},
-      {"col_ball_pen", QString::number(int(m.col_ball_pen))},
-      {"col_ball_brush", QString::number(int(m.col_ball_brush))},
-      {"col_line_normal", QString::number(int(m.col_line_normal))},
-      {"col_line_long", QString::number(int(m.col_line_long))},
-      {"col_line_short", QString::number(int(m.col_line_short))},
-      {"col_selected", QString::number(int(m.col_selected))},
-      {"BgImage", b.BgImage},
-      {"EnableBgImage", QString::number(b.EnableBgImage)},
-      {"StretchBgImage", QString::number(b.StretchBgImage)},
-      {"HideTitlebar", QString::number(b.HideTitlebar)},
-  };
-  return fields.value(key, "?");
+  return HeldSetting(key, m, main.MidiPort(), b);
 }
 
 // Every byte after a status byte is a data byte (below 0x80).

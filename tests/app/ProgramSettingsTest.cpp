@@ -70,38 +70,7 @@ struct Created {
   }
 
   // What is held for a key read at creation, in the form ExpectedSetting gives.
-  QString Held(const SettingsKey& k) const {
-    const NodeBond& m = model;
-    const QString& key = k.key;
-    if (key == "driver") return QString::number(port.DeviceId);
-    if (key.startsWith("prg_")) return QString::number(port.Programs[key.mid(4).toInt(nullptr, 16)] + 1);
-    const QMap<QString, QString> fields = {
-        {"Volume", QString::number(m.Volume)},
-        {"decay", QString::number(m.decay)},
-        {"max_speed", QString::number(m.max_speed)},
-        {"best_len", QString::number(m.best_len)},
-        {"hardness", QString::number(m.hardness)},
-        {"repel", QString::number(m.repel)},
-        {"gravity", QString::number(m.gravity)},
-        {"pitch_bend", QString::number(m.pitch_bend)},
-        {"ball_d", QString::number(m.ball_d)},
-        {"allow_join", QString::number(m.allow_join)},
-        {"allow_cut", QString::number(m.allow_cut)},
-        {"is3D", QString::number(m.is3D)},
-        {"background", QString::number(int(m.background))},
-        {"col_ball_pen", QString::number(int(m.col_ball_pen))},
-        {"col_ball_brush", QString::number(int(m.col_ball_brush))},
-        {"col_line_normal", QString::number(int(m.col_line_normal))},
-        {"col_line_long", QString::number(int(m.col_line_long))},
-        {"col_line_short", QString::number(int(m.col_line_short))},
-        {"col_selected", QString::number(int(m.col_selected))},
-        {"BgImage", background.BgImage},
-        {"EnableBgImage", QString::number(background.EnableBgImage)},
-        {"StretchBgImage", QString::number(background.StretchBgImage)},
-        {"HideTitlebar", QString::number(background.HideTitlebar)},
-    };
-    return fields.value(key, "?");
-  }
+  QString Held(const SettingsKey& k) const { return HeldSetting(k.key, model, port, background); }
 
   // The closing's writes, in one replacement of the file.
   void Close(TIniFile& ini) {

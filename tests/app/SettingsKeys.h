@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "model/NodeBond.h"
+#include "sound/MidiPort.h"
+#include "support/BackgroundState.h"
 
 namespace tamble::testing {
 
@@ -157,6 +162,42 @@ inline QString ExpectedSetting(const SettingsKey& k, const BadValue& v) {
       break;
   }
   return QString();
+}
+
+// What the program holds for a creation-time key of the model, the port or the background, in the
+// form ExpectedSetting gives; "?" for a key none of them holds.
+inline QString HeldSetting(const QString& key, const NodeBond& m, const TMidiPort& port,
+                           const BackgroundState& b) {
+  if (key == "driver") return QString::number(port.DeviceId);
+  if (key.startsWith("prg_")) {
+    return QString::number(port.Programs[key.mid(4).toInt(nullptr, 16)] + 1);
+  }
+  const QMap<QString, QString> fields = {
+      {"Volume", QString::number(m.Volume)},
+      {"decay", QString::number(m.decay)},
+      {"max_speed", QString::number(m.max_speed)},
+      {"best_len", QString::number(m.best_len)},
+      {"hardness", QString::number(m.hardness)},
+      {"repel", QString::number(m.repel)},
+      {"gravity", QString::number(m.gravity)},
+      {"pitch_bend", QString::number(m.pitch_bend)},
+      {"ball_d", QString::number(m.ball_d)},
+      {"allow_join", QString::number(m.allow_join)},
+      {"allow_cut", QString::number(m.allow_cut)},
+      {"is3D", QString::number(m.is3D)},
+      {"background", QString::number(int(m.background))},
+      {"col_ball_pen", QString::number(int(m.col_ball_pen))},
+      {"col_ball_brush", QString::number(int(m.col_ball_brush))},
+      {"col_line_normal", QString::number(int(m.col_line_normal))},
+      {"col_line_long", QString::number(int(m.col_line_long))},
+      {"col_line_short", QString::number(int(m.col_line_short))},
+      {"col_selected", QString::number(int(m.col_selected))},
+      {"BgImage", b.BgImage},
+      {"EnableBgImage", QString::number(b.EnableBgImage)},
+      {"StretchBgImage", QString::number(b.StretchBgImage)},
+      {"HideTitlebar", QString::number(b.HideTitlebar)},
+  };
+  return fields.value(key, "?");
 }
 
 }  // namespace tamble::testing
