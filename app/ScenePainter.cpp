@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <cmath>
 
+#include "app/DirectLines.h"
 #include "model/Numeric.h"
 #include "support/QtColour.h"
 
@@ -156,10 +157,13 @@ void ScenePainter::PaintStrings(QPainter& painter, const QSize& client,
   const size_t n = strings.size();
   if (n == 0) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
-  // With a rectangular clip of its own the raster engine writes one-pixel lines straight into the
-  // image instead of going through its span functions: the same pixels, in about half the time
-  // for long lines. Setting up the clip only pays off for a good many strings.
-  const bool clip = n >= kMinStringsForClip && !painter.hasClipping();
+  // Where the painter paints on an image that allows it, the strings go straight into its pixels,
+  // in order, exactly as the engine would set them.
+  DirectLines direct(painter);
+  // Otherwise: with a rectangular clip of its own the raster engine writes one-pixel lines
+  // straight into the image instead of going through its span functions: the same pixels, in
+  // about half the time for long lines. Setting up the clip only pays off for many strings.
+  const bool clip = !direct.Ready() && n >= kMinStringsForClip && !painter.hasClipping();
   if (clip) painter.setClipRect(QRect(QPoint(0, 0), client));
   size_t begin = 0;
   while (begin < n) {
@@ -168,8 +172,21 @@ void ScenePainter::PaintStrings(QPainter& painter, const QSize& client,
     const TColor colour = strings.colour(begin);
     size_t end = begin + 1;
     while (end < n && strings.colour(end) == colour) ++end;
-    painter.setPen(StringPen(colour));
-    painter.drawLines(strings.data() + begin, static_cast<int>(end - begin));
+    if (direct.Ready()) {
+      const QRgb rgb = ToQColor(colour).rgb();
+      for (size_t i = begin; i < end; ++i) {
+        if (direct.Takes(strings.line(i))) {
+          direct.Draw(strings.line(i), rgb);
+        } else {
+          // A string that leaves the image: the engine clips it its own way.
+          painter.setPen(StringPen(colour));
+          painter.drawLine(strings.line(i));
+        }
+      }
+    } else {
+      painter.setPen(StringPen(colour));
+      painter.drawLines(strings.data() + begin, static_cast<int>(end - begin));
+    }
     begin = end;
   }
   if (clip) painter.setClipping(false);
