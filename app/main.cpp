@@ -1,5 +1,6 @@
-// Tamble's entry: one copy per user, the five windows, the message loop. An error that escapes is
-// shown, and the program still ends normally.
+// Tamble's entry: the command line, one copy per user, the five windows, the message loop. An
+// error that escapes is shown, and the program still ends normally.
+#include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
@@ -7,10 +8,27 @@
 #include "app/TambleApplication.h"
 #include "dialogs/AppIcon.h"
 
+namespace {
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   tamble::MarkProcessStart();
   // The name is the application's title and names its folders; it is needed before the lock.
   QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
+  QCoreApplication::setApplicationVersion(tamble::ProgramVersionText());
+
+  // What needs no window is answered before any window or lock.
+  const tamble::CommandLine command_line = tamble::ParseCommandLine(ArgumentsOf(argc, argv));
+  if (command_line.action != tamble::CommandLine::Action::Run) {
+    return tamble::Answer(command_line);
+  }
 
   // A second copy ends at once, quietly, and leaves the running one alone.
   tamble::SingleInstanceLock lock;

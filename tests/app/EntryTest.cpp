@@ -1,5 +1,6 @@
 // The program's entry: one copy per user, termination signals close the window the normal way, an
 // exception that leaves an event handler is shown and the program goes on.
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,6 +125,45 @@ class EntryTest : public QObject {
     // The last key written at closing is there.
     QVERIFY2(settings.contains("[Design]") && settings.contains("HideTitlebar=0"), settings.constData());
     QVERIFY(settings.contains("LastFile=" + home_.filePath("Default.DAT").toUtf8()));
+  }
+
+  // --help, --version and a bad option are answered without a display and while another copy
+  // holds the lock; nothing is written into the home folder.
+  void TheCommandLineIsAnsweredWithoutADisplayOrTheLock_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out_contains");
+    QTest::addColumn<QString>("err_contains");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tamble 1.0.1.0\n" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--version" << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "bogus";
+  }
+  void TheCommandLineIsAnsweredWithoutADisplayOrTheLock() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit_code);
+    QFETCH(QString, out_contains);
+    QFETCH(QString, err_contains);
+    QLockFile held(runtime_.filePath("Tamble_is_running"));
+    QVERIFY(held.tryLock(0));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAMBLE_HOME", home_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TAMBLE_EXE), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exit_code);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(out.contains(out_contains), qPrintable(out));
+    QVERIFY2(err.contains(err_contains), qPrintable(err));
+    if (exit_code != 0) QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY(QDir(home_.path()).entryList(QDir::Files).isEmpty());
   }
 
   void TheLockEndsWithItsProcessEvenAfterACrash() {

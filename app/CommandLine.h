@@ -1,0 +1,37 @@
+// The program's command line: one parser for every option. Parsing needs neither an application
+// object nor a display, so --help, --version and a bad option are answered before any window
+// opens and before the single-instance lock is taken.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tamble {
+
+// What the program was asked to do.
+struct CommandLine {
+  enum class Action {
+    Run,           // start the program as usual
+    PrintHelp,     // print `output` on standard output, exit 0
+    PrintVersion,  // print `output` on standard output, exit 0
+    Fail,          // print `output` (one line naming the problem) on standard error, exit 2
+  };
+  Action action = Action::Run;
+  // The text to print for every action but Run, ending in a line break.
+  QString output;
+};
+
+// The exit status for arguments the program cannot use.
+inline constexpr int kBadArgumentsExit = 2;
+
+// `arguments` as the program got them, its own name first. Qt's standard window-system options
+// (-platform, -display, -style, -session, ...) pass through untouched for QApplication to take.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The product version as the command line prints it, e.g. "1.0.1.0".
+QString ProgramVersionText();
+
+// Prints what `line` asks for and returns the exit status; only for actions other than Run.
+int Answer(const CommandLine& line);
+
+}  // namespace tamble
