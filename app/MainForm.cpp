@@ -171,7 +171,7 @@ void TTambleMainForm::BuildStartRing() {
   for (int i = 0; i < 12; ++i) {
     const int y = 10 + random.Below(height - 20);
     const int x = 10 + random.Below(width - 20);
-    model_->AddNode(x, y, 500);
+    model_->AddNode(x, y, kMiddleDepth);
   }
   for (int i = 0; i < 11; ++i) model_->JoinNodes(i, i + 1);
   model_->JoinNodes(11, 0);

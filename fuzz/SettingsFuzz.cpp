@@ -156,7 +156,7 @@ struct Run {
     for (int i = 0; i < 12; ++i) {
       const int y = 10 + SharedRandom().Below(host.height - 20);
       const int x = 10 + SharedRandom().Below(host.width - 20);
-      model.AddNode(x, y, 500);
+      model.AddNode(x, y, kMiddleDepth);
     }
     for (int i = 0; i < 11; ++i) model.JoinNodes(i, i + 1);
     model.JoinNodes(11, 0);

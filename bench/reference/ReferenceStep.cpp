@@ -68,12 +68,12 @@ void ReferenceStep(NodeBond& m, bool full) {
   for (auto& record : m.nodes) record->vy += m.gravity;
 
   // Hover brake
-  if (m.hover) {
+  if (m.Hovering()) {
     Node* nearest = nullptr;
     double best = 50;
     for (auto& record : m.nodes) {
       if (!record->alive) continue;
-      const double dx = record->x - m.mouse_x, dy = record->y - m.mouse_y;
+      const double dx = record->x - m.HoverX(), dy = record->y - m.HoverY();
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d < best) {
         best = d;
@@ -165,7 +165,7 @@ void ReferenceStep(NodeBond& m, bool full) {
     n.z += shift;
     n.shape->left = TruncToInt(n.x);
     n.shape->top = TruncToInt(n.y);
-    const int size = m.is3D ? TruncToInt(((n.z - 500) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
+    const int size = m.is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
     n.shape->width = n.shape->height = size;
   }
 

@@ -169,9 +169,9 @@ class MainFormMouseTest : public QObject {
     TwoStrings(p);
     p.Model().nodes[1]->held = true;
     Move(p.Main().BackShape, QPoint(400, 250));
-    QVERIFY(p.Model().hover);
-    QCOMPARE(p.Model().mouse_x, 400);
-    QCOMPARE(p.Model().mouse_y, 250);
+    QVERIFY(p.Model().Hovering());
+    QCOMPARE(p.Model().HoverX(), 400);
+    QCOMPARE(p.Model().HoverY(), 250);
     QVERIFY(!p.Model().nodes[1]->held);
   }
 

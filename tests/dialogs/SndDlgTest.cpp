@@ -339,9 +339,9 @@ void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   const QPoint bare(200, 140);
   QVERIFY(dlg.childAt(bare) == nullptr);
-  main.scene.model.hover = true;
+  main.scene.model.HoverAt(0, 0);
   QTest::mouseMove(&dlg, bare);
-  QTRY_VERIFY(!main.scene.model.hover);
+  QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
 QTEST_MAIN(SndDlgTest)
