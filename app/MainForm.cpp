@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
+#include "app/ProgramSettings.h"
 #include "app/StartupProbe.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
@@ -82,6 +82,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   setWindowIcon(TambleIcon());
 
   BackShape = new SceneView(this);
+  BackShape->setObjectName(QStringLiteral("BackShape"));
   BackShape->SetEvents(this);
   BackShape->SetBackground(&background_);
   setCentralWidget(BackShape);
@@ -89,6 +90,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   resize(632, 491);
 
   Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(kTickMs);
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TTambleMainForm::Timer1Timer);
@@ -135,17 +137,14 @@ void TTambleMainForm::setVisible(bool visible) {
 void TTambleMainForm::FormShow() {
   RestorePlacements();
   EnableXYRotation();
-  if (IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true) &&
-      ParamDlg) {
-    ParamDlg->show();
-  }
-  LastFile = IniFile->ReadString(QStringLiteral("General"), QStringLiteral("LastFile"), QString());
+  ReadShowingSettings(*IniFile, startup_);
+  if (startup_.ShowParamDlg && ParamDlg) ParamDlg->show();
   SetWindowColour(model_->background);
-  if (!QFileInfo(LastFile).isFile()) LastFile.clear();
+  if (!QFileInfo(startup_.LastFile).isFile()) startup_.LastFile.clear();
 
   bool loaded = false;
-  if (!LastFile.isEmpty()) {
-    DataFileName = LastFile;
+  if (!startup_.LastFile.isEmpty()) {
+    DataFileName = startup_.LastFile;
     try {
       model_->LoadFile(DataFileName.toStdString());
       loaded = true;
@@ -212,11 +211,7 @@ void TTambleMainForm::FormClose() {
 }
 
 void TTambleMainForm::EnableXYRotation() {
-  if (!ParamDlg) return;
-  for (QPushButton* button : {ParamDlg->RX1Button, ParamDlg->RX2Button, ParamDlg->RY1Button,
-                              ParamDlg->RY2Button}) {
-    if (button) button->setEnabled(model_->is3D);
-  }
+  if (ParamDlg) ParamDlg->EnableXYRotation(model_->is3D);
 }
 
 void TTambleMainForm::Timer1Timer() {
@@ -232,7 +227,8 @@ void TTambleMainForm::SetWindowColour(TColor colour) { BackShape->SetWindowColou
 
 void TTambleMainForm::RestorePlacements() {
   MainWindowPlacement main(*this);
-  LoadWindowPlacement(main, *IniFile, 640, 480);
+  LoadWindowPlacement(main, *IniFile, DefaultInteger(kGeneralSection, QStringLiteral("WinWidth")),
+                      DefaultInteger(kGeneralSection, QStringLiteral("WinHeight")));
   const QPoint origin = NormalBounds().topLeft();
   const int l = origin.x();
   const int t = origin.y();
@@ -246,7 +242,8 @@ void TTambleMainForm::RestorePlacements() {
   }
   if (ParamDlg) {
     ToolWindowPlacement param(*ParamDlg);
-    LoadFormPlacement(param, *IniFile, l + 100, t + 100, 220, 300);
+    const QSize size = ParamDlg->DefaultSize();
+    LoadFormPlacement(param, *IniFile, l + 100, t + 100, size.width(), size.height());
   }
 }
 

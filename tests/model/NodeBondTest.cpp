@@ -19,27 +19,10 @@ TEST(NodeBond, ConstructorValues) {
   EXPECT_TRUE(m.nodes.empty());
   EXPECT_TRUE(m.bonds.empty());
   EXPECT_EQ(m.back_shape, nullptr);
-  EXPECT_EQ(m.Volume, 0);
-  EXPECT_EQ(m.decay, 0.5);
-  EXPECT_EQ(m.max_speed, 20);
-  EXPECT_EQ(m.best_len, 60);
-  EXPECT_EQ(m.hardness, 1.0);
-  EXPECT_EQ(m.repel, 1.0);
-  EXPECT_EQ(m.gravity, 0.0);
-  EXPECT_EQ(m.ball_d, 12);
-  EXPECT_TRUE(m.is3D);
-  EXPECT_EQ(m.background, 0u);
-  EXPECT_EQ(m.col_ball_pen, 0xFFFFFFu);
-  EXPECT_EQ(m.col_ball_brush, 0x808080u);
-  EXPECT_EQ(m.col_line_normal, 0x800000u);
-  EXPECT_EQ(m.col_line_long, 0xFFFF00u);
-  EXPECT_EQ(m.col_line_short, 0xFF00FFu);
-  EXPECT_EQ(m.col_selected, 0x0000FFu);
-  EXPECT_TRUE(m.allow_join);
-  EXPECT_TRUE(m.allow_cut);
+  // The parameters' construction values are checked against the settings table, whose defaults
+  // they are but for three (tests/app/SettingsTableTest).
   EXPECT_EQ(m.ch_long, 0);
   EXPECT_EQ(m.ch_short, 1);
-  EXPECT_EQ(m.pitch_bend, 0);
   EXPECT_EQ(m.HoverX(), 0);
   EXPECT_EQ(m.HoverY(), 0);
   EXPECT_EQ(m.grab_x, 0);
