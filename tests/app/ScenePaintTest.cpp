@@ -291,7 +291,7 @@ class ScenePaintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void paintsWhatEachCircleAndLineDrawnOneByOnePaints_data() {
+  void PaintsWhatEachCircleAndLineDrawnOneByOnePaints_data() {
     QTest::addColumn<int>("layout");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<int>("picture");  // 0 none, 1 stretched, 2 tiled
@@ -310,7 +310,7 @@ class ScenePaintTest : public QObject {
     }
   }
 
-  void paintsWhatEachCircleAndLineDrawnOneByOnePaints() {
+  void PaintsWhatEachCircleAndLineDrawnOneByOnePaints() {
     QFETCH(int, layout);
     QFETCH(qreal, ratio);
     QFETCH(int, picture);
@@ -334,7 +334,7 @@ class ScenePaintTest : public QObject {
                             .arg(d.first.y())));
   }
 
-  void thePlainPainterTakesOverWhereAFastPathCannot_data() {
+  void ThePlainPainterTakesOverWhereAFastPathCannot_data() {
     QTest::addColumn<int>("surface");
     QTest::addColumn<int>("layout");
     const struct {
@@ -352,7 +352,7 @@ class ScenePaintTest : public QObject {
       QTest::addRow("%s, huge", s.name) << int(s.surface) << int(Layout::kHuge);
     }
   }
-  void thePlainPainterTakesOverWhereAFastPathCannot() {
+  void ThePlainPainterTakesOverWhereAFastPathCannot() {
     QFETCH(int, surface);
     QFETCH(int, layout);
     Scene scene;
@@ -380,11 +380,11 @@ class ScenePaintTest : public QObject {
 
   // Tick after tick, repainting only the changed part over the last frame gives the picture a full
   // repaint gives, at whole and fractional ratios.
-  void repaintingWhatChangedGivesTheFullPicture_data() {
+  void RepaintingWhatChangedGivesTheFullPicture_data() {
     QTest::addColumn<qreal>("ratio");
     for (qreal ratio : {1.0, 2.0, 1.5}) QTest::addRow("ratio %.1f", ratio) << ratio;
   }
-  void repaintingWhatChangedGivesTheFullPicture() {
+  void RepaintingWhatChangedGivesTheFullPicture() {
     QFETCH(qreal, ratio);
     Scene scene;
     scene.Build(Layout::kCrowd);
@@ -407,7 +407,7 @@ class ScenePaintTest : public QObject {
     QVERIFY(partial > 0);
   }
 
-  void theChangedAreaCoversOldAndNewPlaceOfAMovedBall() {
+  void TheChangedAreaCoversOldAndNewPlaceOfAMovedBall() {
     Scene scene;
     scene.Build(Layout::kRing);
     QCOMPARE(scene.view.ChangedArea(), QRect(QPoint(0, 0), kClient));  // nothing shown yet
@@ -448,7 +448,7 @@ class ScenePaintTest : public QObject {
 
   // On a shown window: the model's Draw leads to a paint of the changed part only, and to none at
   // all when nothing changed, which is what keeps a structure at rest from costing anything.
-  void aDrawThatChangesNothingPaintsNothing() {
+  void ADrawThatChangesNothingPaintsNothing() {
     Scene scene;
     scene.view.resize(kClient);
     scene.view.show();

@@ -92,30 +92,30 @@ class PrmDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void showingAgainChangesNothing();
-  void everyBarPositionSurvivesAShow();
-  void showingBringsFieldsOntoTheirBars_data();
-  void showingBringsFieldsOntoTheirBars();
-  void scrollBarsClampAndSignalOnlyOnChange();
-  void decayBarEnds_data();
-  void decayBarEnds();
-  void gravityEndsAndTheZeroButton_data();
-  void gravityEndsAndTheZeroButton();
-  void labelsUseADecimalPointInAnyLocale();
-  void xAndYButtonsWorkOnlyIn3D_data();
-  void xAndYButtonsWorkOnlyIn3D();
-  void shakeButtons_data();
-  void shakeButtons();
-  void stretchButtons_data();
-  void stretchButtons();
-  void rotateButtons_data();
-  void rotateButtons();
-  void frameAndLayout();
-  void tabOrder();
-  void mouseMovesOverTheWindowStopTheHoverBrake();
+  void ShowingAgainChangesNothing();
+  void EveryBarPositionSurvivesAShow();
+  void ShowingBringsFieldsOntoTheirBars_data();
+  void ShowingBringsFieldsOntoTheirBars();
+  void ScrollBarsClampAndSignalOnlyOnChange();
+  void DecayBarEnds_data();
+  void DecayBarEnds();
+  void GravityEndsAndTheZeroButton_data();
+  void GravityEndsAndTheZeroButton();
+  void LabelsUseADecimalPointInAnyLocale();
+  void XAndYButtonsWorkOnlyIn3D_data();
+  void XAndYButtonsWorkOnlyIn3D();
+  void ShakeButtons_data();
+  void ShakeButtons();
+  void StretchButtons_data();
+  void StretchButtons();
+  void RotateButtons_data();
+  void RotateButtons();
+  void FrameAndLayout();
+  void TabOrder();
+  void MouseMovesOverTheWindowStopTheHoverBrake();
 };
 
-void PrmDlgTest::showingAgainChangesNothing() {
+void PrmDlgTest::ShowingAgainChangesNothing() {
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
   m.hardness = 0.70;
@@ -130,7 +130,7 @@ void PrmDlgTest::showingAgainChangesNothing() {
   QCOMPARE(LabelOf(dlg, "hardness")->text(), QStringLiteral("0.70"));
 }
 
-void PrmDlgTest::everyBarPositionSurvivesAShow() {
+void PrmDlgTest::EveryBarPositionSurvivesAShow() {
   // Whatever a bar wrote, the next show reads back the same position and rewrites nothing.
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
@@ -155,7 +155,7 @@ void PrmDlgTest::everyBarPositionSurvivesAShow() {
   QCOMPARE(m.decay, 0.7);
 }
 
-void PrmDlgTest::showingBringsFieldsOntoTheirBars_data() {
+void PrmDlgTest::ShowingBringsFieldsOntoTheirBars_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<double>("value");
   QTest::addColumn<double>("shown");
@@ -177,7 +177,7 @@ void PrmDlgTest::showingBringsFieldsOntoTheirBars_data() {
   QTest::newRow("gravity -3 clamps") << 6 << -3.0 << -1.0 << "-1.00" << 200;
 }
 
-void PrmDlgTest::showingBringsFieldsOntoTheirBars() {
+void PrmDlgTest::ShowingBringsFieldsOntoTheirBars() {
   QFETCH(int, tag);
   QFETCH(double, value);
   QFETCH(double, shown);
@@ -192,7 +192,7 @@ void PrmDlgTest::showingBringsFieldsOntoTheirBars() {
   QCOMPARE(BarOf(dlg, tag)->value(), position);
 }
 
-void PrmDlgTest::scrollBarsClampAndSignalOnlyOnChange() {
+void PrmDlgTest::ScrollBarsClampAndSignalOnlyOnChange() {
   FakeMainWindow main;
   TParamDlg dlg(main);
   dlg.show();
@@ -214,7 +214,7 @@ void PrmDlgTest::scrollBarsClampAndSignalOnlyOnChange() {
   QCOMPARE(main.scene.model.max_speed, 1);
 }
 
-void PrmDlgTest::decayBarEnds_data() {
+void PrmDlgTest::DecayBarEnds_data() {
   QTest::addColumn<int>("action");
   QTest::addColumn<double>("decay");
   QTest::addColumn<QString>("label");
@@ -224,7 +224,7 @@ void PrmDlgTest::decayBarEnds_data() {
       << int(QAbstractSlider::SliderPageStepSub) << 0.1 << "0.90";
 }
 
-void PrmDlgTest::decayBarEnds() {
+void PrmDlgTest::DecayBarEnds() {
   QFETCH(int, action);
   QFETCH(double, decay);
   QFETCH(QString, label);
@@ -237,7 +237,7 @@ void PrmDlgTest::decayBarEnds() {
   QCOMPARE(LabelOf(dlg, "decay")->text(), label);
 }
 
-void PrmDlgTest::gravityEndsAndTheZeroButton_data() {
+void PrmDlgTest::GravityEndsAndTheZeroButton_data() {
   QTest::addColumn<int>("action");  // -1: leave the bar in the middle
   QTest::addColumn<double>("gravity");
   QTest::addColumn<QString>("label");
@@ -249,7 +249,7 @@ void PrmDlgTest::gravityEndsAndTheZeroButton_data() {
   QTest::newRow("middle") << -1 << 0.0 << " 0.00" << "0.00";
 }
 
-void PrmDlgTest::gravityEndsAndTheZeroButton() {
+void PrmDlgTest::GravityEndsAndTheZeroButton() {
   QFETCH(int, action);
   QFETCH(double, gravity);
   QFETCH(QString, label);
@@ -269,7 +269,7 @@ void PrmDlgTest::gravityEndsAndTheZeroButton() {
   QCOMPARE(LabelOf(dlg, "gravity")->text(), label_after_zero);
 }
 
-void PrmDlgTest::labelsUseADecimalPointInAnyLocale() {
+void PrmDlgTest::LabelsUseADecimalPointInAnyLocale() {
   const QLocale saved;
   const std::string saved_c = std::setlocale(LC_ALL, nullptr);
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -288,13 +288,13 @@ void PrmDlgTest::labelsUseADecimalPointInAnyLocale() {
   QCOMPARE(grav, QStringLiteral("-0.50"));
 }
 
-void PrmDlgTest::xAndYButtonsWorkOnlyIn3D_data() {
+void PrmDlgTest::XAndYButtonsWorkOnlyIn3D_data() {
   QTest::addColumn<bool>("is3D");
   QTest::newRow("2D") << false;
   QTest::newRow("3D") << true;
 }
 
-void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
+void PrmDlgTest::XAndYButtonsWorkOnlyIn3D() {
   QFETCH(bool, is3D);
   for (int tag = 0; tag < 6; ++tag) {
     FakeMainWindow main;
@@ -320,7 +320,7 @@ void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
   }
 }
 
-void PrmDlgTest::shakeButtons_data() {
+void PrmDlgTest::ShakeButtons_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("amplitude");
@@ -330,7 +330,7 @@ void PrmDlgTest::shakeButtons_data() {
   QTest::newRow("strong") << 3 << "強" << 400;
 }
 
-void PrmDlgTest::shakeButtons() {
+void PrmDlgTest::ShakeButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(int, amplitude);
@@ -376,7 +376,7 @@ void PrmDlgTest::shakeButtons() {
   }
 }
 
-void PrmDlgTest::stretchButtons_data() {
+void PrmDlgTest::StretchButtons_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<bool>("longer");
@@ -384,7 +384,7 @@ void PrmDlgTest::stretchButtons_data() {
   QTest::newRow("shrink") << 5 << "縮" << false;
 }
 
-void PrmDlgTest::stretchButtons() {
+void PrmDlgTest::StretchButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(bool, longer);
@@ -411,7 +411,7 @@ void PrmDlgTest::stretchButtons() {
   QVERIFY(ParamsOf(main) == before);
 }
 
-void PrmDlgTest::rotateButtons_data() {
+void PrmDlgTest::RotateButtons_data() {
   // Ball 0 sits 100 pixels off the centre along the first turning axis, ball 1 opposite it; with
   // no strings, no damping and no speed limit, ball 0's velocity after the press is the whole kick
   // towards its position turned by 45 degrees: (-30, +70) or (-30, -70) on the two axes.
@@ -436,7 +436,7 @@ void PrmDlgTest::rotateButtons_data() {
                             << QVector<double>{-30, 70, 0};
 }
 
-void PrmDlgTest::rotateButtons() {
+void PrmDlgTest::RotateButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(bool, is3D);
@@ -467,7 +467,7 @@ void PrmDlgTest::rotateButtons() {
   QCOMPARE(n.vz, velocity[2]);
 }
 
-void PrmDlgTest::frameAndLayout() {
+void PrmDlgTest::FrameAndLayout() {
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
   // The widest texts the value labels show.
@@ -504,7 +504,7 @@ void PrmDlgTest::frameAndLayout() {
   }
 }
 
-void PrmDlgTest::tabOrder() {
+void PrmDlgTest::TabOrder() {
   FakeMainWindow main;
   TParamDlg dlg(main);
   // The bars of the settings table top to bottom, "▲", the shake and the rotate buttons.
@@ -527,7 +527,7 @@ void PrmDlgTest::tabOrder() {
   QCOMPARE(chain, expected);
 }
 
-void PrmDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+void PrmDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   FakeMainWindow main;
   TParamDlg dlg(main);
   dlg.show();

@@ -17,7 +17,7 @@
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/model/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace tamble {
 namespace {

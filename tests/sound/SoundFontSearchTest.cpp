@@ -6,24 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "tests/sound/TempDir.h"
+#include "tests/TempFolder.h"
 
 namespace tamble {
 namespace {
 
-using testing::TempDir;
+using testing::TempFolder;
 
 // The first bytes of a SoundFont file: a RIFF chunk of form "sfbk".
 const std::string kSf2Header = std::string("RIFF\x04\x00\x00\x00sfbk", 12);
 
 TEST(SoundFontSearch, CandidatesComeInTheirOrder) {
-  TempDir exe;
+  TempFolder exe;
   exe.Write("b.sf2", kSf2Header);
   exe.Write("A.SF2", kSf2Header);
   exe.Write("notes.txt", "");
   SystemMidiOptions o;
   o.soundfont = "/mine/own.sf2";
-  o.executable_folder = exe.Path();
+  o.executable_folder = exe.path().string();
   o.system_soundfonts = {"/sys/one.sf2", "/sys/two.sf2"};
   EXPECT_EQ(SoundFontCandidates(o),
             (std::vector<std::string>{"/mine/own.sf2", exe.File("A.SF2"), exe.File("b.sf2"),
@@ -52,11 +52,11 @@ TEST(SoundFontSearch, TakesTheFirstReadableSoundFont) {
       {"none at all", false, false, false, false, ""},
   };
   for (const FindCase& c : cases) {
-    TempDir own, exe, sys;
+    TempFolder own, exe, sys;
     SystemMidiOptions o;
     o.soundfont = own.File("mine.sf2");
     if (c.env_exists) own.Write("mine.sf2", c.env_is_sf2 ? kSf2Header : "not a SoundFont");
-    o.executable_folder = exe.Path();
+    o.executable_folder = exe.path().string();
     if (c.beside_exists) exe.Write("beside.sf2", kSf2Header);
     o.system_soundfonts = {sys.File("missing.sf2"), sys.File("gm.sf2")};
     if (c.system_exists) sys.Write("gm.sf2", kSf2Header);
