@@ -15,6 +15,18 @@ constexpr double kSpringRate = 0.05;       // velocity change per pixel of stret
 constexpr double kHoverReach = 50.0;       // pixels: the hover brake acts strictly inside this
 constexpr double kHoverBrake = 0.2;        // velocity kept by the ball under the cursor
 
+// Keeps one coordinate of a ball of `size` between 0 and `limit`, reversing its velocity at a wall.
+// In doubles: a runaway ball or shape size must not overflow an int.
+void BounceBetweenWalls(double& position, double& velocity, int size, int limit) {
+  if (position + size > limit) {
+    position = static_cast<double>(limit) - size;
+    velocity = -velocity;
+  } else if (position < 0) {
+    position = 0;
+    velocity = -velocity;
+  }
+}
+
 }  // namespace
 
 void NodeBond::Step(bool full) {
@@ -173,32 +185,12 @@ void NodeBond::MoveBall(Node& n) {
 }
 
 void NodeBond::BounceOffWalls(Node& n, int client_width, int client_height) const {
-  // The shape's size from the previous tick. In doubles: a runaway ball or shape size must not
-  // overflow an int.
+  // The shape's size from the previous tick; the depth range is walled by the height too.
   const int w = n.shape->width;
   const int h = n.shape->height;
-  if (n.x + w > client_width) {
-    n.x = static_cast<double>(client_width) - w;
-    n.vx = -n.vx;
-  } else if (n.x < 0) {
-    n.x = 0;
-    n.vx = -n.vx;
-  }
-  if (n.y + h > client_height) {
-    n.y = static_cast<double>(client_height) - h;
-    n.vy = -n.vy;
-  } else if (n.y < 0) {
-    n.y = 0;
-    n.vy = -n.vy;
-  }
-  if (!is3D) return;
-  if (n.z + h > kDepthRange) {
-    n.z = static_cast<double>(kDepthRange) - h;
-    n.vz = -n.vz;
-  } else if (n.z < 0) {
-    n.z = 0;
-    n.vz = -n.vz;
-  }
+  BounceBetweenWalls(n.x, n.vx, w, client_width);
+  BounceBetweenWalls(n.y, n.vy, h, client_height);
+  if (is3D) BounceBetweenWalls(n.z, n.vz, h, kDepthRange);
 }
 
 void NodeBond::Damp(Node& n) const {
@@ -249,7 +241,7 @@ void NodeBond::PlacementStage(int shift) {
     BallShape& shape = *n.shape;
     shape.left = TruncToInt(n.x);
     shape.top = TruncToInt(n.y);
-    // In 3D the size follows depth: half at 0, one and a half times at 1000.
+    // In 3D the size follows depth: half at 0, one and a half times at kDepthRange.
     const int size = is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
     shape.width = size;
     shape.height = size;

@@ -92,7 +92,7 @@ void ReferenceStep(NodeBond& m, bool full) {
     Node& n = *record;
     if (!n.alive) continue;
     if (n.held) {
-      n.z = m.is3D ? m.center_z : 500;
+      n.z = m.is3D ? m.center_z : kMiddleDepth;
     } else {
       if (!(std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz) <= m.max_speed)) {
         m.UnitVector(n.vx, n.vy, n.vz);
@@ -102,7 +102,7 @@ void ReferenceStep(NodeBond& m, bool full) {
       }
       n.x += n.vx;
       n.y += n.vy;
-      n.z = m.is3D ? n.z + n.vz : 500;
+      n.z = m.is3D ? n.z + n.vz : kMiddleDepth;
       const int w = n.shape->width, h = n.shape->height;
       if (n.x + w > cw) {
         n.x = cw - w;
@@ -119,8 +119,8 @@ void ReferenceStep(NodeBond& m, bool full) {
         n.vy = -n.vy;
       }
       if (m.is3D) {
-        if (n.z + h > 1000) {
-          n.z = 1000 - h;
+        if (n.z + h > kDepthRange) {
+          n.z = kDepthRange - h;
           n.vz = -n.vz;
         } else if (n.z < 0) {
           n.z = 0;
@@ -143,9 +143,9 @@ void ReferenceStep(NodeBond& m, bool full) {
   } else {
     m.center_x = cw / 2;
     m.center_y = ch / 2;
-    m.center_z = 500;
+    m.center_z = kMiddleDepth;
   }
-  const int shift = m.is3D ? 500 - m.center_z : 0;
+  const int shift = m.is3D ? kMiddleDepth - m.center_z : 0;
 
   // Stacking order, on a copy of the list
   static uint64_t stack_counter = 0;

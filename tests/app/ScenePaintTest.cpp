@@ -277,6 +277,18 @@ Difference Compare(const QImage& a, const QImage& b) {
   return d;
 }
 
+// The fast painting differs from the reference at most by rounding at the balls' rims.
+void VerifyLikeTheReference(const QImage& fast, const QImage& reference) {
+  const Difference d = Compare(fast, reference);
+  qInfo("%d pixels differ, by at most %d", d.pixels, d.max_channel);
+  QVERIFY2(d.max_channel <= kMaxChannelDifference,
+           qPrintable(QStringLiteral("%1 pixels differ, by up to %2, first at (%3, %4)")
+                          .arg(d.pixels)
+                          .arg(d.max_channel)
+                          .arg(d.first.x())
+                          .arg(d.first.y())));
+}
+
 QImage Picture() {
   QImage image(90, 70, QImage::Format_BGR888);
   for (int y = 0; y < image.height(); ++y) {
@@ -324,14 +336,7 @@ class ScenePaintTest : public QObject {
     scene.Build(static_cast<Layout>(layout));
     const QImage fast = PaintFast(scene, ratio);
     const QImage reference = PaintReference(scene, ratio);
-    const Difference d = Compare(fast, reference);
-    qInfo("%d pixels differ, by at most %d", d.pixels, d.max_channel);
-    QVERIFY2(d.max_channel <= kMaxChannelDifference,
-             qPrintable(QStringLiteral("%1 pixels differ, by up to %2, first at (%3, %4)")
-                            .arg(d.pixels)
-                            .arg(d.max_channel)
-                            .arg(d.first.x())
-                            .arg(d.first.y())));
+    VerifyLikeTheReference(fast, reference);
   }
 
   void ThePlainPainterTakesOverWhereAFastPathCannot_data() {
@@ -368,14 +373,7 @@ class ScenePaintTest : public QObject {
       ReferencePaint(painter, kClient, ToQColor(scene.view.WindowColour()), &scene.background,
                      background_painter, scene.model, lines);
     });
-    const Difference d = Compare(fast, reference);
-    qInfo("%d pixels differ, by at most %d", d.pixels, d.max_channel);
-    QVERIFY2(d.max_channel <= kMaxChannelDifference,
-             qPrintable(QStringLiteral("%1 pixels differ, by up to %2, first at (%3, %4)")
-                            .arg(d.pixels)
-                            .arg(d.max_channel)
-                            .arg(d.first.x())
-                            .arg(d.first.y())));
+    VerifyLikeTheReference(fast, reference);
   }
 
   // Tick after tick, repainting only the changed part over the last frame gives the picture a full
