@@ -1,8 +1,8 @@
 // The main window: owns the model, the MIDI port and the settings file; drives the simulation from
 // its 50 ms timer; offers every command in its main menu and its popup menu; turns presses and moves
 // on the bare background into model calls; loads and saves model files. Its components are its
-// own: each carries its name as its object name, for the help and for tests to find, and only the
-// window itself sets them.
+// own: each carries its name as its object name, by which tests find it, and only the window
+// itself sets them.
 #pragma once
 
 #include <QMainWindow>

@@ -16,7 +16,7 @@ namespace tamble {
 
 namespace {
 
-// Gives a component its name, by which the help and tests find it.
+// Gives a component its name as its object name.
 template <typename T>
 T* Named(T* component, const char* name) {
   component->setObjectName(QLatin1String(name));
