@@ -7,15 +7,21 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tamble developers")
 set(CPACK_PACKAGE_CONTACT "${TAMBLE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rubber-band music toy that plays MIDI notes")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tamble shows a handful of balls joined by rubber strings. A spring simulation moves them, \
-and a string stretched far beyond its rest length, or squeezed well below it, plays a General \
-MIDI note. Pull, shake and let go of the structure, and it makes music.\n\
-Balls can be added and deleted, strings joined and cut; the physics, the two instruments and \
-the colours can be tuned, and a third dimension switched on. Arrangements are saved as small \
-text files. The built-in synthesizer plays through a General MIDI SoundFont without MIDI \
-hardware; the system's MIDI ports and a virtual port for other programs are offered too.\n\
-The program's captions and help are in Japanese.")
+# CPack keeps the line breaks as they are and makes an empty line a paragraph break; Debian wants
+# lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tamble shows a handful of balls joined by rubber strings. A spring simulation"
+  "moves them, and a string stretched far beyond its rest length, or squeezed"
+  "well below it, plays a General MIDI note. Pull, shake and let go of the"
+  "structure, and it makes music."
+  ""
+  "Balls can be added and deleted, strings joined and cut; the physics, the two"
+  "instruments and the colours can be tuned, and a third dimension switched on."
+  "Arrangements are saved as small text files. The built-in synthesizer plays"
+  "through a General MIDI SoundFont without MIDI hardware; the system's MIDI"
+  "ports and a virtual port for other programs are offered too."
+  ""
+  "The program's captions and help are in Japanese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # tamble_<version>_<arch>.deb, as Debian names its packages.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
