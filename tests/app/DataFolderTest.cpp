@@ -67,9 +67,9 @@ class DataFolderTest : public QObject {
     QFETCH(QString, want);
     QFETCH(DataFolderRule, rule);
     const QString config = Path("config");
-    const DataFolderChoice choice = ChooseDataFolder(home.isEmpty() ? QString() : Path(home),
-                                                     executable.isEmpty() ? QString() : Path(executable),
-                                                     config);
+    const QString home_path = home.isEmpty() ? QString() : Path(home);
+    const QString executable_path = executable.isEmpty() ? QString() : Path(executable);
+    const DataFolderChoice choice = ChooseDataFolder(home_path, executable_path, config);
     QCOMPARE(choice.folder, want == "config" ? config : Path(want));
     QCOMPARE(choice.rule, rule);
   }
