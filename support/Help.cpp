@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "TambleInstallDirs.h"
+
 namespace tamble {
 
 namespace {
@@ -22,18 +24,6 @@ constexpr ContextPage kPages[] = {
     {kHelpFileMenu, "file.html"},
 };
 
-// The help lies in "help" beside the executable (the build copies it there), or, for an installed
-// program, in share/tamble/help next to its bin folder.
-QString HelpFolder() {
-  const QString exe_dir = QCoreApplication::applicationDirPath();
-  const QString beside = exe_dir + QStringLiteral("/help");
-  if (QFileInfo::exists(beside + QStringLiteral("/index.html"))) return beside;
-  const QString installed =
-      QDir::cleanPath(exe_dir + QStringLiteral("/../share/tamble/help"));
-  if (QFileInfo::exists(installed + QStringLiteral("/index.html"))) return installed;
-  return beside;
-}
-
 void Open(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
   if (!anchor.isEmpty()) url.setFragment(anchor);
@@ -41,6 +31,18 @@ void Open(const QString& page, const QString& anchor) {
 }
 
 }  // namespace
+
+QString HelpFolderFor(const QString& executable_folder) {
+  const QString beside = executable_folder + QStringLiteral("/help");
+  const QString installed =
+      QDir::cleanPath(executable_folder + QStringLiteral("/" TAMBLE_DATA_FROM_BIN "/help"));
+  for (const QString& folder : {beside, installed}) {
+    if (QFileInfo::exists(folder + QStringLiteral("/index.html"))) return folder;
+  }
+  return beside;
+}
+
+QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
 
 void ShowHelpContents() { Open(QStringLiteral("index.html"), QString()); }
 

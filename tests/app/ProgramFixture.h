@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/DataFolder.h"
 #include "app/MainForm.h"
 #include "app/TambleApplication.h"
 #include "model/NodeBond.h"
@@ -113,10 +114,7 @@ class Program {
   TTambleMainForm& Main() { return *windows->TambleMainForm; }
   NodeBond& Model() { return Main().Model(); }
 
-  QString IniPath() const {
-    return home.path() + '/' +
-           QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
-  }
+  QString IniPath() const { return home.path() + '/' + QLatin1String(kSettingsFileName); }
   void WriteIni(const QString& text) {
     QFile file(IniPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
