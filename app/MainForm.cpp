@@ -1,4 +1,4 @@
-// The main window's life: creation, first showing, closing and destruction; the timer; the frame
+// The main window's life: creation, first showing, closing and destruction; the clock; the frame
 // (maximised with or without title bar) and the placements of the windows.
 #include "app/MainForm.h"
 
@@ -13,7 +13,9 @@
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
 #include "app/ProgramSettings.h"
+#include "app/SimulationTimer.h"
 #include "app/StartupProbe.h"
+#include "app/TimingProbe.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
@@ -85,15 +87,15 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   BackShape->setObjectName(QStringLiteral("BackShape"));
   BackShape->SetEvents(this);
   BackShape->SetBackground(&background_);
+  BackShape->SetLock(&lock_);
   setCentralWidget(BackShape);
   // The size as designed; the stored placement replaces it at the first showing.
   resize(632, 491);
 
-  Timer1 = new QTimer(this);
+  // The ticks run on the clock's own thread, so that nothing the window does (a slow repaint, a
+  // busy display, a dialog) holds up the simulation and its sound.
+  Timer1 = new SimulationTimer(kTickMs, lock_, [this] { Timer1Timer(); }, this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(kTickMs);
-  Timer1->setTimerType(Qt::PreciseTimer);
-  connect(Timer1, &QTimer::timeout, this, &TTambleMainForm::Timer1Timer);
 
   BuildMenus();
 
@@ -115,6 +117,7 @@ void TTambleMainForm::SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesign
 }
 
 void TTambleMainForm::FormDestroy() {
+  // From here on no other thread touches the model or the port.
   Timer1->stop();
   // The model goes before the port it borrows; the scene view must not paint a freed model.
   BackShape->SetModel(nullptr);
@@ -135,6 +138,7 @@ void TTambleMainForm::setVisible(bool visible) {
 }
 
 void TTambleMainForm::FormShow() {
+  // The clock starts at the end: until then this thread is the only one on the model and the port.
   RestorePlacements();
   EnableXYRotation();
   ReadShowingSettings(*IniFile, startup_);
@@ -200,21 +204,32 @@ void TTambleMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TTambleMainForm::FormClose() {
+  // The last tick ends here; the settings below read the model as it stands still.
   Timer1->stop();
+  WriteClockReport(Timer1->Clock());
   try {
     WriteClosingSettings();
   } catch (const IniWriteError& error) {
     // The keys after the failing one are not written; the program still closes.
     Prompts().ShowError(this, QString::fromStdString(error.what()));
   }
+  ModelEdit edit(lock_);
   midi_port_->Close();
 }
 
 void TTambleMainForm::EnableXYRotation() {
-  if (ParamDlg) ParamDlg->EnableXYRotation(model_->is3D);
+  bool is3D = false;
+  {
+    ModelEdit edit(lock_);
+    is3D = model_->is3D;
+  }
+  if (ParamDlg) ParamDlg->EnableXYRotation(is3D);
 }
 
 void TTambleMainForm::Timer1Timer() {
+  // The step, its notes and the strings it hands to the scene view, all under the lock: an edit
+  // from the window lands between two steps, never inside one.
+  ModelEdit tick(lock_);
   NoteTimerTick();  // start-up measuring (TAMBLE_STARTUP_PROBE); nothing after the first tick
   model_->Step(true);
 }

@@ -1,5 +1,5 @@
-// The main window: owns the model, the MIDI port and the settings file; drives the simulation from
-// its 50 ms timer; offers every command in its main menu and its popup menu; turns presses and moves
+// The main window: owns the model, the MIDI port, the lock over both and the settings file; drives
+// the simulation from its 50 ms clock, which ticks on a thread of its own; offers every command in its main menu and its popup menu; turns presses and moves
 // on the bare background into model calls; loads and saves model files. Its components are its
 // own: each carries its name as its object name, by which tests find it, and only the window
 // itself sets them.
@@ -14,16 +14,17 @@
 #include "app/SceneView.h"
 #include "app/SettingsTable.h"
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "support/BackgroundState.h"
 
 class QAction;
 class QMenu;
-class QTimer;
 
 namespace tamble {
 
 class MidiOutService;
 class NodeBond;
+class SimulationTimer;
 class TMidiPort;
 class TIniFile;
 class TSoundDlg;
@@ -51,6 +52,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   // MainWindowAccess
   NodeBond& Model() override { return *model_; }
   TMidiPort& MidiPort() override { return *midi_port_; }
+  ModelLock& Lock() override { return lock_; }
   BackgroundState& Background() override { return background_; }
   void RepaintBackground() override;
   void SetWindowColour(TColor colour) override;
@@ -61,6 +63,8 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   const StartupSettings& Startup() const { return startup_; }
 
   // --- Handlers ----------------------------------------------------------------------------------
+  // One tick: a step of the model under the lock. Timer1 runs it on the clock's thread; a test may
+  // run it on its own.
   void Timer1Timer();
   void FileOpenItemClick();
   void FileSaveItemClick();
@@ -129,11 +133,17 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void SetTitle();
   // Shows a model file error (path and reason).
   void ShowFileError(const std::exception& error);
+  // Writes the model to `path` (compacting it first); the writing itself holds no lock. Throws
+  // FileError.
+  void SaveModel(const QString& path);
   void ToggleToolWindow(QWidget* window);
   // The parameter window's X and Y rotation buttons work only in 3D mode.
   void EnableXYRotation();
   void RememberFrameOffset();
 
+  // Guards the model and the port, which the clock's thread steps and sends through; made first,
+  // so that it outlives both.
+  ModelLock lock_;
   std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
   MidiOutService* midi_service_ = nullptr;
   std::unique_ptr<TMidiPort> midi_port_;
@@ -147,7 +157,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
 
   // --- Components --------------------------------------------------------------------------------
   SceneView* BackShape = nullptr;  // the client area; repainting it wipes and redraws the scene
-  QTimer* Timer1 = nullptr;        // 50 ms, precise; off until the first showing
+  SimulationTimer* Timer1 = nullptr;  // 50 ms on its own thread; off until the first showing
   QMenu* File1 = nullptr;
   QMenu* Setup1 = nullptr;
   QMenu* MouseOpeItem = nullptr;

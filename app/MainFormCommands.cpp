@@ -4,8 +4,10 @@
 
 #include "app/DataFolder.h"
 #include "app/MainForm.h"
+#include "app/SimulationTimer.h"
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
+#include "model/TextFile.h"
 
 namespace tamble {
 
@@ -30,31 +32,43 @@ void TTambleMainForm::FileOpenItemClick() {
   const std::optional<QString> chosen = Prompts().OpenFileName(this, options);
   if (!chosen) return;
 
-  Timer1->stop();
-  // Notes still sounding would hang on: their strings are about to go.
-  for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
+  // The file is read and parsed while the simulation goes on; only the swap stops it. A file that
+  // cannot be read leaves the model, and its name in the title, as they were.
+  std::optional<ModelFileContents> contents;
+  try {
+    contents = ReadModelFile(chosen->toStdString());
+  } catch (const std::exception& error) {
+    ShowFileError(error);
+    return;
+  }
 
-  const QString previous = DataFileName;
+  Timer1->stop();
+  {
+    ModelEdit edit(lock_);
+    // Notes still sounding would hang on: their strings are about to go.
+    for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
+    if (contents) model_->ApplyFile(*contents);
+  }
+  BackShape->ReleaseBall();
   DataFileName = *chosen;
   SetTitle();
-  try {
-    model_->LoadFile(DataFileName.toStdString());
-    BackShape->ReleaseBall();
-  } catch (const std::exception& error) {
-    // The model is still the old one: keep its name too, so that Save cannot write it over the
-    // file that failed to load.
-    DataFileName = previous;
-    SetTitle();
-    ShowFileError(error);
-  }
-  // Restarted in every case: the simulation never stays stopped.
   Timer1->start();
+}
+
+void TTambleMainForm::SaveModel(const QString& path) {
+  std::string text;
+  {
+    ModelEdit edit(lock_);
+    text = model_->SaveText();
+  }
+  // The disk may be slow; the simulation does not wait for it.
+  WriteFileAtomically(path.toStdString(), text);
 }
 
 void TTambleMainForm::FileSaveItemClick() {
   if (DataFileName.isEmpty()) return;
   try {
-    model_->SaveFile(DataFileName.toStdString());
+    SaveModel(DataFileName);
   } catch (const std::exception& error) {
     ShowFileError(error);
   }
@@ -66,38 +80,47 @@ void TTambleMainForm::FileSaveAsItemClick() {
   const std::optional<QString> chosen = Prompts().SaveFileName(this, options);
   if (!chosen) return;
 
-  const QString previous = DataFileName;
-  DataFileName = *chosen;
-  SetTitle();
   try {
-    model_->SaveFile(DataFileName.toStdString());
+    SaveModel(*chosen);
   } catch (const std::exception& error) {
     // Nothing was written there: the title keeps naming the file that holds the model.
-    DataFileName = previous;
-    SetTitle();
     ShowFileError(error);
+    return;
   }
+  DataFileName = *chosen;
+  SetTitle();
 }
 
 void TTambleMainForm::EditAddItemClick() {
   // Where the pointer is now (over the menu item that was chosen), in client pixels.
   const QPoint at = BackShape->mapFromGlobal(QCursor::pos());
-  Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
-  // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the background.
-  node.held = true;
+  {
+    ModelEdit edit(lock_);
+    Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
+    // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the
+    // background.
+    node.held = true;
+  }
   BackShape->update();
 }
 
 void TTambleMainForm::PopDelItemClick() {
   Timer1->stop();
-  model_->DelNode();
+  {
+    ModelEdit edit(lock_);
+    model_->DelNode();
+  }
   Timer1->start();
 }
 
 void TTambleMainForm::FormMouseDown(MouseButton button, int x, int y) {
-  for (auto& node : model_->nodes) node->marked = false;
-  // A right press keeps a selected string for the popup's cut command.
-  if (model_->sel_bond == nullptr || button == MouseButton::Left) model_->HitBond(x, y);
+  {
+    ModelEdit edit(lock_);
+    for (auto& node : model_->nodes) node->marked = false;
+    // A right press keeps a selected string for the popup's cut command.
+    if (model_->sel_bond == nullptr || button == MouseButton::Left) model_->HitBond(x, y);
+  }
+  // The popup opens with the lock given back: the simulation goes on while it is open.
   if (button == MouseButton::Right) {
     int screen_x = 0;
     int screen_y = 0;
@@ -108,6 +131,7 @@ void TTambleMainForm::FormMouseDown(MouseButton button, int x, int y) {
 }
 
 void TTambleMainForm::FormMouseMove(int x, int y) {
+  ModelEdit edit(lock_);
   for (auto& node : model_->nodes) node->held = false;
   model_->HoverAt(x, y);
 }

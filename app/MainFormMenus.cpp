@@ -125,6 +125,7 @@ void TTambleMainForm::UpdateActions() {
   ShowSndDlgAction->setChecked(SoundDlg && SoundDlg->isVisible());
   ShowPrmDlgAction->setChecked(ParamDlg && ParamDlg->isVisible());
   ShowDsgnAction->setChecked(DesignDlg && DesignDlg->isVisible());
+  ModelEdit edit(lock_);
   AllowJoinAction->setChecked(model_->allow_join);
   AllowCutAction->setChecked(model_->allow_cut);
   Show3DAction->setChecked(model_->is3D);
@@ -134,14 +135,18 @@ void TTambleMainForm::UpdateActions() {
 void TTambleMainForm::PopupMenu1Popup() {
   PopRestoreItem->setVisible((background_.HideTitlebar && IsMaximised()) || titlebar_hidden_);
   bool marked = false;
-  for (const auto& node : model_->nodes) marked = marked || node->marked;
+  {
+    ModelEdit edit(lock_);
+    for (const auto& node : model_->nodes) marked = marked || node->marked;
+  }
   PopDelItem->setEnabled(marked);
 }
 
 void TTambleMainForm::PopupMenuAtScreen(const QPoint& screen) {
   PopupMenu1Popup();
   UpdateActions();
-  // Not exec(): the simulation, and everything else, goes on while the menu is open.
+  // Not exec(), and never with the lock held (the scene view opens it once its handler has given
+  // the lock back): the simulation, and everything else, goes on while the menu is open.
   PopupMenu1->popup(screen);
 }
 
@@ -160,23 +165,35 @@ void TTambleMainForm::ShowPrmDlgActionExecute() { ToggleToolWindow(ParamDlg); }
 void TTambleMainForm::ShowDsgnActionExecute() { ToggleToolWindow(DesignDlg); }
 
 void TTambleMainForm::AllowJoinActionExecute() {
-  model_->allow_join = !model_->allow_join;
+  {
+    ModelEdit edit(lock_);
+    model_->allow_join = !model_->allow_join;
+  }
   UpdateActions();
 }
 
 void TTambleMainForm::AllowCutActionExecute() {
-  model_->allow_cut = !model_->allow_cut;
+  {
+    ModelEdit edit(lock_);
+    model_->allow_cut = !model_->allow_cut;
+  }
   UpdateActions();
 }
 
 void TTambleMainForm::Show3DActionExecute() {
-  model_->is3D = !model_->is3D;
+  {
+    ModelEdit edit(lock_);
+    model_->is3D = !model_->is3D;
+  }
   EnableXYRotation();
   UpdateActions();
 }
 
 void TTambleMainForm::DelBondActionExecute() {
-  model_->DelBond();
+  {
+    ModelEdit edit(lock_);
+    model_->DelBond();
+  }
   UpdateActions();
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <thread>
 #include <utility>
 
 #include "support/QtColour.h"
@@ -32,7 +33,8 @@ QEvent::Type FrameEventType() {
 
 }  // namespace
 
-SceneView::SceneView(QWidget* parent) : QWidget(parent) {
+SceneView::SceneView(QWidget* parent)
+    : QWidget(parent), gui_thread_(std::this_thread::get_id()) {
   // Every pixel is painted each frame; skip Qt's own background fill. Qt paints into a back
   // buffer and shows the finished frame, so the 50 ms repaint does not flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,13 +43,35 @@ SceneView::SceneView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   // The popup menu is opened by the press handlers, not by Qt's context-menu event.
   setContextMenuPolicy(Qt::PreventContextMenu);
+  client_width_ = width();
+  client_height_ = height();
 }
 
 void SceneView::SetModel(NodeBond* model) {
-  model_ = model;
+  {
+    ModelEdit edit(lock_);
+    model_ = model;
+    lines_.Clear();
+  }
   captured_ = -1;
-  lines_.Clear();
   update();
+}
+
+int SceneView::ClientWidth() const {
+  // The GUI thread asks the widget, whose size is set before its resize event arrives.
+  if (std::this_thread::get_id() == gui_thread_) return width();
+  return client_width_.load(std::memory_order_relaxed);
+}
+
+int SceneView::ClientHeight() const {
+  if (std::this_thread::get_id() == gui_thread_) return height();
+  return client_height_.load(std::memory_order_relaxed);
+}
+
+void SceneView::resizeEvent(QResizeEvent* event) {
+  client_width_.store(width(), std::memory_order_relaxed);
+  client_height_.store(height(), std::memory_order_relaxed);
+  QWidget::resizeEvent(event);
 }
 
 void SceneView::SetWindowColour(TColor colour) {
@@ -62,12 +86,24 @@ void SceneView::ClientToScreen(int x, int y, int* screen_x, int* screen_y) const
 }
 
 void SceneView::PopupMenuAt(int screen_x, int screen_y) {
-  if (events_) events_->PopupMenuAtScreen(QPoint(screen_x, screen_y));
+  const QPoint at(screen_x, screen_y);
+  if (in_ball_handler_) {
+    pending_popup_ = at;
+    return;
+  }
+  if (lock_ && lock_->HeldHere()) {
+    // Asked for under the lock by someone else: it opens once the present event is through.
+    QMetaObject::invokeMethod(
+        this, [this, at] { if (events_) events_->PopupMenuAtScreen(at); }, Qt::QueuedConnection);
+    return;
+  }
+  if (events_) events_->PopupMenuAtScreen(at);
 }
 
 void SceneView::Repaint() {
   lines_.Clear();
-  // The lines come after this call, so what changed is known only once the Draw has returned.
+  // The lines come after this call, so what changed is known only once the Draw has returned. The
+  // event is posted, never sent: this may be the clock's thread. One is enough until it arrives.
   if (!frame_posted_) {
     frame_posted_ = true;
     QCoreApplication::postEvent(this, new QEvent(FrameEventType()));
@@ -76,7 +112,10 @@ void SceneView::Repaint() {
 
 bool SceneView::event(QEvent* event) {
   if (event->type() == FrameEventType()) {
-    frame_posted_ = false;
+    {
+      ModelEdit edit(lock_);
+      frame_posted_ = false;
+    }
     // A structure at rest looks the same tick after tick: then nothing is repainted at all.
     const QRect changed = ChangedArea();
     if (!changed.isEmpty()) update(changed);
@@ -85,9 +124,14 @@ bool SceneView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void SceneView::TakeFrame(SceneFrame& frame) {
+  ModelEdit edit(lock_);
+  frame.Take(model_, lines_);
+}
+
 QRect SceneView::ChangedArea() {
   if (!shown_valid_) return rect();
-  next_.Take(model_, lines_);
+  TakeFrame(next_);
   return tamble::ChangedArea(shown_, next_) & rect();
 }
 
@@ -113,7 +157,8 @@ void SceneView::paintEvent(QPaintEvent* event) {
 }
 
 void SceneView::PaintScene(QPainter& painter, const QRegion& area) {
-  next_.Take(model_, lines_);
+  // Painted from a copy, with the lock given back: a slow paint never holds up a step.
+  TakeFrame(next_);
   painter_.Paint(painter, size(), ToQColor(window_colour_), background_, next_);
   // Outside `area` the window keeps what it showed before; the painted frame is what it shows
   // only if every change lies inside `area`. Otherwise the next frame repaints everything.
@@ -122,47 +167,73 @@ void SceneView::PaintScene(QPainter& painter, const QRegion& area) {
   if (shown_valid_) std::swap(shown_, next_);
 }
 
+template <typename Handler>
+bool SceneView::ToBall(int ball, const QPoint& at, bool hit_test, Handler handler) {
+  // Marks the handler's run, also when it throws, so that a popup it asks for waits.
+  struct InHandler {
+    explicit InHandler(bool& flag) : flag_(flag) { flag_ = true; }
+    ~InHandler() { flag_ = false; }
+    bool& flag_;
+  };
+  bool taken = false;
+  pending_popup_.reset();
+  {
+    ModelEdit edit(lock_);
+    if (ball < 0 && hit_test && model_) ball = model_->BallAt(at.x(), at.y());
+    if (const BallShape* shape = ShapeOf(ball)) {
+      InHandler running(in_ball_handler_);
+      handler(ball, *shape);
+      taken = true;
+    }
+  }
+  if (pending_popup_) {
+    const QPoint screen = *pending_popup_;
+    pending_popup_.reset();
+    if (events_) events_->PopupMenuAtScreen(screen);
+  }
+  return taken;
+}
+
 void SceneView::mousePressEvent(QMouseEvent* event) {
   MouseButton button;
   if (!ToModelButton(event->button(), &button)) return;
   const QPoint p = event->position().toPoint();
+  const bool ctrl = CtrlDown(event);
   // A ball that holds the mouse gets every button; otherwise the topmost ball under the pointer
   // takes the mouse until its buttons are all up.
-  int ball = captured_;
-  if (ball < 0 && model_) ball = model_->BallAt(p.x(), p.y());
-  if (const BallShape* shape = ShapeOf(ball)) {
+  const bool on_ball = ToBall(captured_, p, true, [&](int ball, const BallShape& shape) {
     captured_ = ball;
-    model_->NodeMouseDown(ball, button, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
-    return;
-  }
+    model_->NodeMouseDown(ball, button, ctrl, p.x() - shape.left, p.y() - shape.top);
+  });
+  if (on_ball) return;
   captured_ = -1;
   if (events_) events_->FormMouseDown(button, p.x(), p.y());
 }
 
 void SceneView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  int ball = captured_;
-  if (ball < 0 && model_) ball = model_->BallAt(p.x(), p.y());
-  if (const BallShape* shape = ShapeOf(ball)) {
-    model_->NodeMouseMove(ball, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
-    return;
-  }
+  const bool ctrl = CtrlDown(event);
+  const bool on_ball = ToBall(captured_, p, true, [&](int ball, const BallShape& shape) {
+    model_->NodeMouseMove(ball, ctrl, p.x() - shape.left, p.y() - shape.top);
+  });
+  if (on_ball) return;
   captured_ = -1;
   if (events_) events_->FormMouseMove(p.x(), p.y());
 }
 
 void SceneView::mouseReleaseEvent(QMouseEvent* event) {
-  MouseButton button;
+  MouseButton button = MouseButton::Left;
   const bool known = ToModelButton(event->button(), &button);
   const int ball = captured_;
   // The capture ends with the last button, whatever happens in the handler below (the popup menu
   // it may open takes the mouse).
   if (event->buttons() == Qt::NoButton) captured_ = -1;
-  if (!known) return;
-  if (const BallShape* shape = ShapeOf(ball)) {
-    const QPoint p = event->position().toPoint();
-    model_->NodeMouseUp(ball, button, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
-  }
+  if (!known || ball < 0) return;
+  const QPoint p = event->position().toPoint();
+  const bool ctrl = CtrlDown(event);
+  ToBall(ball, p, false, [&](int index, const BallShape& shape) {
+    model_->NodeMouseUp(index, button, ctrl, p.x() - shape.left, p.y() - shape.top);
+  });
 }
 
 }  // namespace tamble

@@ -2,16 +2,25 @@
 // balls' shapes in stacking order, then the strings over them), is the model's window (client size,
 // string canvas, repaint), and routes the mouse: events on a ball go to the model's ball handlers,
 // the rest to the main window's background handlers.
+//
+// The model is stepped on the clock's thread, which reaches this view through the model's window
+// (client size, string canvas, repaint) while it holds the model's lock. The view reads the model
+// and the strings only under that lock, copying a frame and painting from the copy with the lock
+// given back; it never paints, nor opens the popup menu, while holding it.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "app/scene/SceneFrame.h"
 #include "app/scene/ScenePainter.h"
 #include "model/ModelHost.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 
 namespace tamble {
@@ -36,6 +45,9 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
 
   // The model whose shapes are painted and who gets the balls' mouse events (borrowed; may be null).
   void SetModel(NodeBond* model);
+  // The lock over the model, when another thread steps it (borrowed; null: the model is used on
+  // this thread only).
+  void SetLock(ModelLock* lock) { lock_ = lock; }
   // Who gets the background's mouse events (borrowed; may be null).
   void SetEvents(SceneEvents* events) { events_ = events; }
   // The picture and its settings (borrowed; may be null: then only the colour is painted).
@@ -49,19 +61,25 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
   // Lets go of the mouse; used when the balls are replaced while a button is down.
   void ReleaseBall() { captured_ = -1; }
 
-  // ModelHost
-  int ClientWidth() const override { return width(); }
-  int ClientHeight() const override { return height(); }
+  // ModelHost. The client size may be read from any thread.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
   StringCanvas& Canvas() override { return *this; }
+  // From the GUI thread only.
   void ClientToScreen(int x, int y, int* screen_x, int* screen_y) const override;
+  // Opens the popup through the main window; asked for by a ball's handler, it opens once the
+  // handler has returned and the lock is given back.
   void PopupMenuAt(int screen_x, int screen_y) override;
 
-  // SceneSurface: wipes last frame's lines and schedules a repaint of the part of the client area
-  // where the new frame (the shapes as they are once the model's Draw has returned, and the lines
-  // it draws now) differs from the frame on screen; nothing when the two look the same.
+  // SceneSurface, called from any thread under the lock: wipes last frame's lines and schedules a
+  // repaint of the part of the client area where the new frame (the shapes as they are once the
+  // model's Draw has returned, and the lines it draws now) differs from the frame on screen;
+  // nothing when the two look the same. The repaints asked for before the GUI thread comes to them
+  // make one.
   void Repaint() override;
 
-  // StringCanvas: records the lines; they are painted over the balls at the next paint.
+  // StringCanvas, called under the lock: records the lines; they are painted over the balls at the
+  // next paint.
   void SetPenColor(TColor colour) override { pen_ = colour; }
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -77,6 +95,7 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -84,21 +103,38 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
  private:
   // The ball's shape, when `index` names a ball that still has one.
   const BallShape* ShapeOf(int index) const;
+  // Copies the scene as it is now into `frame`, under the lock.
+  void TakeFrame(SceneFrame& frame);
+  // Gives a mouse event to a ball's handler, under the lock: to ball `ball`, or when that is -1 and
+  // `hit_test` is set, to the topmost ball at `at`. `handler` gets the ball's index and shape. A
+  // popup the handler asked for opens once the lock is given back. Returns false, having called
+  // nothing, when no ball takes the event.
+  template <typename Handler>
+  bool ToBall(int ball, const QPoint& at, bool hit_test, Handler handler);
 
   NodeBond* model_ = nullptr;
+  ModelLock* lock_ = nullptr;
   SceneEvents* events_ = nullptr;
   BackgroundState* background_ = nullptr;
   ScenePainter painter_;
   TColor window_colour_ = 0;
+  // Written by the model's Draw, read by the copy of a frame; both under the lock.
   SceneLines lines_;     // the strings of the model's last Draw
-  SceneFrame shown_;     // the frame on screen, when shown_valid_
-  SceneFrame next_;      // the frame being compared or painted
-  bool shown_valid_ = false;
   bool frame_posted_ = false;  // a frame event is on its way: the lines of this Draw are coming
   TColor pen_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
+  // The GUI thread's own.
+  SceneFrame shown_;     // the frame on screen, when shown_valid_
+  SceneFrame next_;      // the frame being compared or painted
+  bool shown_valid_ = false;
   int captured_ = -1;
+  bool in_ball_handler_ = false;         // a ball's handler runs, under the lock
+  std::optional<QPoint> pending_popup_;  // where that handler asked for the popup, in screen pixels
+  // The client size for the clock's thread, kept by resizeEvent.
+  std::atomic<int> client_width_{0};
+  std::atomic<int> client_height_{0};
+  const std::thread::id gui_thread_;  // the thread the view lives on
 };
 
 }  // namespace tamble

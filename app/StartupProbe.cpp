@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #if defined(Q_OS_LINUX)
@@ -22,7 +23,7 @@ QElapsedTimer& SinceMain() {
   return timer;
 }
 
-bool g_ticked = false;
+std::atomic<bool> g_ticked{false};  // the first tick runs on the clock's thread
 
 // Milliseconds since the kernel started this process, where it says.
 std::optional<double> MsSinceProcessStart() {
@@ -53,8 +54,7 @@ std::optional<double> MsSinceProcessStart() {
 void MarkProcessStart() { SinceMain().start(); }
 
 void NoteTimerTick() {
-  if (g_ticked) return;
-  g_ticked = true;
+  if (g_ticked.exchange(true)) return;
   const QString path = qEnvironmentVariable("TAMBLE_STARTUP_PROBE");
   if (path.isEmpty()) return;
   const double since_main = SinceMain().isValid() ? static_cast<double>(SinceMain().nsecsElapsed()) / 1e6 : -1.0;

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
+#include "app/TimingProbe.h"
 #include "dialogs/AppIcon.h"
 #include "TambleInstallDirs.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
     tamble::SignalCloser closer(&main_form);
     main_form.show();
+    tamble::StartGuiStalls(&main_form);  // measuring only (TAMBLE_TEST_STALL_GUI)
     QApplication::exec();
   } catch (...) {
     tamble::ShowException(std::current_exception());

@@ -11,6 +11,7 @@
 
 #include "dialogs/MainWindowAccess.h"
 #include "dialogs/UserPrompts.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "support/BackgroundState.h"
 #include "support/Help.h"
@@ -139,24 +140,35 @@ void TDesignDlg::ColButtonClick(QAbstractButton* sender) {
   if (!sender) return;
   NodeBond& model = main_.Model();
   const int tag = sender->property(kTagProperty).toInt();
-  TColor* field = ColourOfTag(model, tag);
-  if (!field) return;
-  const std::optional<QColor> chosen = Prompts().PickColour(this, ToQColor(*field));
+  TColor current = 0;
+  {
+    ModelEdit edit(main_.Lock());
+    const TColor* field = ColourOfTag(model, tag);
+    if (!field) return;
+    current = *field;
+  }
+  // The picker waits for the user without the lock: the simulation goes on meanwhile.
+  const std::optional<QColor> chosen = Prompts().PickColour(this, ToQColor(current));
   if (!chosen || !chosen->isValid()) return;
   const TColor colour = FromQColor(*chosen);
-  *field = colour;
-  switch (tag) {
-    case 0:
-      main_.SetWindowColour(colour);
-      break;
-    case 1:
-    case 2:
+  {
+    ModelEdit edit(main_.Lock());
+    *ColourOfTag(model, tag) = colour;
+    if (tag == 1 || tag == 2) {
       // Every shape in the list, the hidden shapes of deleted balls included, so that nothing
       // keeps an old colour.
       for (const auto& node : model.nodes) {
         if (!node || !node->shape) continue;
         (tag == 1 ? node->shape->pen : node->shape->brush) = colour;
       }
+    }
+  }
+  switch (tag) {
+    case 0:
+      main_.SetWindowColour(colour);
+      break;
+    case 1:
+    case 2:
       main_.RepaintBackground();
       break;
     default:

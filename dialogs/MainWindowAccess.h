@@ -1,11 +1,13 @@
-// What the tool windows reach through the main window: the model, the port, the background settings,
-// and two ways to show a change at once. The main window implements it; dialog tests use a fake.
+// What the tool windows reach through the main window: the model, the port and the lock over both,
+// the background settings, and two ways to show a change at once. The main window implements it;
+// dialog tests use a fake.
 #pragma once
 
 #include "model/Colour.h"
 
 namespace tamble {
 
+class ModelLock;
 class NodeBond;
 class TMidiPort;
 struct BackgroundState;
@@ -13,8 +15,11 @@ struct BackgroundState;
 class MainWindowAccess {
  public:
   virtual ~MainWindowAccess() = default;
+  // The model and the port, shared with the simulation clock's thread: read and write them only
+  // while holding Lock() (a ModelEdit), and never hold it while waiting for the user.
   virtual NodeBond& Model() = 0;
   virtual TMidiPort& MidiPort() = 0;
+  virtual ModelLock& Lock() = 0;
   virtual BackgroundState& Background() = 0;
   // Invalidates the whole client area of the main window so that it repaints at once.
   virtual void RepaintBackground() = 0;

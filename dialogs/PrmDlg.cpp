@@ -10,6 +10,7 @@
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "support/Help.h"
 
@@ -230,6 +231,8 @@ void TParamDlg::showEvent(QShowEvent* event) {
 }
 
 void TParamDlg::FormShow() {
+  // Moving a bar runs its handler, which takes the lock again on this thread.
+  ModelEdit edit(main_.Lock());
   SettingsPlaces places = Places();
   for (const ParamRow& row : rows_) {
     const BarScale& scale = *row.setting->bar->scale;
@@ -246,6 +249,7 @@ void TParamDlg::ScrollBarChange(QObject* sender) {
   if (tag < 0 || tag >= BarCount()) return;
   const ParamRow& row = rows_[static_cast<size_t>(tag)];
   const BarScale& scale = *row.setting->bar->scale;
+  ModelEdit edit(main_.Lock());
   SettingsPlaces places = Places();
   SetBarValue(*row.setting, places, scale.value_at(row.bar->value()));
   row.value->setText(scale.label_of(BarValue(*row.setting, places)));
@@ -254,6 +258,7 @@ void TParamDlg::ScrollBarChange(QObject* sender) {
 void TParamDlg::ShakeClick(QObject* sender) {
   // The whole scene is wiped first, so that nothing drawn before the push stays on screen.
   main_.RepaintBackground();
+  ModelEdit edit(main_.Lock());
   NodeBond& model = main_.Model();
   switch (TagOf(sender)) {
     case 0: model.Shake(0); break;
@@ -268,6 +273,7 @@ void TParamDlg::ShakeClick(QObject* sender) {
 
 void TParamDlg::RotateClick(QObject* sender) {
   main_.RepaintBackground();
+  ModelEdit edit(main_.Lock());
   NodeBond& model = main_.Model();
   switch (TagOf(sender)) {
     case 0: model.RotateX(kRotateAngle); break;
@@ -283,6 +289,7 @@ void TParamDlg::RotateClick(QObject* sender) {
 void TParamDlg::ZeroBtnClick() {
   const ParamRow* row = ZeroRow();
   if (!row) return;
+  ModelEdit edit(main_.Lock());
   SettingsPlaces places = Places();
   SetBarValue(*row->setting, places, 0.0);
   row->value->setText(QStringLiteral("0.00"));

@@ -11,6 +11,7 @@
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "sound/InstrumentNames.h"
 #include "sound/MidiPort.h"
@@ -123,6 +124,8 @@ void TSoundDlg::showEvent(QShowEvent* event) {
 }
 
 void TSoundDlg::FormShow() {
+  // Setting the controls runs their handlers, which take the lock again on this thread.
+  ModelEdit edit(main_.Lock());
   const TMidiPort& port = main_.MidiPort();
   NodeBond& model = main_.Model();
   // An index outside a list selects nothing (-1 included).
@@ -141,10 +144,20 @@ void TSoundDlg::FormShow() {
 
 void TSoundDlg::MidiOutDevComboChange() {
   TMidiPort& port = main_.MidiPort();
+  const int device = MidiOutDevCombo->currentIndex();
+  // The old device's notes end and the port closes under the lock; the device itself closes, and
+  // the new one opens, without it, as either may take a while. Meanwhile the port is closed and
+  // the steps' notes go nowhere.
+  std::unique_ptr<MidiOutput> old_device;
+  {
+    ModelEdit edit(main_.Lock());
+    old_device = port.Detach();
+  }
+  old_device.reset();
+  std::unique_ptr<MidiOutput> new_device = port.OpenDevice(device);
+  ModelEdit edit(main_.Lock());
+  port.Attach(device, std::move(new_device));
   const int volume = main_.Model().Volume;
-  port.Close();
-  port.DeviceId = MidiOutDevCombo->currentIndex();
-  port.Open();
   // A device that did not open drops these quietly.
   for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
     port.ProgramChange(channel, port.Programs[channel]);
@@ -158,15 +171,20 @@ void TSoundDlg::PrgChgChange(QObject* sender) {
   bool ok = false;
   const int channel = list->property("Tag").toInt(&ok);
   if (!ok) return;
+  ModelEdit edit(main_.Lock());
   main_.MidiPort().ProgramChange(channel, list->currentIndex());
 }
 
-void TSoundDlg::CheckBox1Click() { main_.Model().pitch_bend = CheckBox1->isChecked() ? 1 : 0; }
+void TSoundDlg::CheckBox1Click() {
+  ModelEdit edit(main_.Lock());
+  main_.Model().pitch_bend = CheckBox1->isChecked() ? 1 : 0;
+}
 
 void TSoundDlg::TrackBar1Change() {
   const int volume = TrackBar1->value();
-  main_.Model().Volume = volume;
   VolumeLabel->setText(QString::number(volume));
+  ModelEdit edit(main_.Lock());
+  main_.Model().Volume = volume;
   TMidiPort& port = main_.MidiPort();
   for (int channel = 0; channel < TMidiPort::kChannels; ++channel) port.SetVolume(channel, volume);
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "support/Help.h"
 
@@ -18,7 +19,10 @@ ToolWindow::ToolWindow(MainWindowAccess& main, const QString& caption, int help_
 }
 
 void ToolWindow::mouseMoveEvent(QMouseEvent* event) {
-  main_.Model().HoverOff();
+  {
+    ModelEdit edit(main_.Lock());
+    main_.Model().HoverOff();
+  }
   QWidget::mouseMoveEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,21 @@ using TNodeList = std::vector<std::unique_ptr<Node>>;
 using TBondList = std::vector<std::unique_ptr<Bond>>;
 
 enum class MouseButton { Left, Right, Middle };
+
+// What a model file holds: its balls (client pixels and depth) and its strings (pairs of ball
+// indices as the file gives them), read in full before any model is touched.
+struct ModelFileContents {
+  struct Ball {
+    int x, y, z;
+  };
+  std::vector<Ball> balls;
+  std::vector<std::pair<int, int>> strings;
+};
+
+// Reads and parses a model file, touching no model, so that the slow part of loading needs no lock.
+// Nothing when there is no such file or it holds no line at all (then there is nothing to load).
+// Throws FileError naming the path and the reason when the file is there but cannot be read.
+std::optional<ModelFileContents> ReadModelFile(const std::string& path);
 
 class NodeBond {
  public:
@@ -171,6 +187,11 @@ class NodeBond {
   // std::runtime_error naming the path and the reason when the file cannot be read or written.
   void LoadFile(const std::string& path);
   void SaveFile(const std::string& path);
+  // The two halves of each, so that the file's reading and writing can happen without the lock:
+  // replaces the balls and strings with those of a file read by ReadModelFile;
+  void ApplyFile(const ModelFileContents& contents);
+  // compacts the model as SaveFile does and returns the text SaveFile writes.
+  std::string SaveText();
 
  private:
   int ClientWidth() const { return form ? form->ClientWidth() : 0; }

@@ -1,8 +1,10 @@
 // The model file: a text file with a "[Node]" section of ball lines (x, y, z, tab-separated) and a
 // "[Bond]" section of string lines (two ball indices). Reading replaces the model; writing compacts
 // it first, so that the indices in the file are those of the live balls in list order.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,16 +58,6 @@ int IntOr(const std::string& text, int fallback) {
   return TryParseInt(text, &value) ? value : fallback;
 }
 
-// What a model file holds, read in full before the model is touched, so that a file that cannot be
-// read leaves the model as it was.
-struct ModelFileContents {
-  struct Ball {
-    int x, y, z;
-  };
-  std::vector<Ball> balls;
-  std::vector<std::pair<int, int>> strings;
-};
-
 ModelFileContents ParseModelFile(const std::vector<std::string>& lines) {
   enum class Section { kBeforeBalls, kBalls, kStrings };  // entered only forwards
   ModelFileContents contents;
@@ -110,20 +102,42 @@ void AppendLine(std::string* text, const std::string& line) {
 
 }  // namespace
 
-void NodeBond::LoadFile(const std::string& path) {
+std::optional<ModelFileContents> ReadModelFile(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) return;  // no such file: nothing to load, nothing to report
+  if (!ReadWholeFile(path, &bytes)) return std::nullopt;  // no such file: nothing to load or report
   const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
-  if (lines.empty()) return;
-  const ModelFileContents contents = ParseModelFile(lines);
-
-  Clear();
-  for (const auto& ball : contents.balls) AddNode(ball.x, ball.y, ball.z);
-  // Joining skips indices of balls that do not exist, and pairs that are joined already.
-  for (const auto& [a, b] : contents.strings) JoinNodes(a, b);
+  if (lines.empty()) return std::nullopt;
+  return ParseModelFile(lines);
 }
 
-void NodeBond::SaveFile(const std::string& path) {
+void NodeBond::LoadFile(const std::string& path) {
+  if (const std::optional<ModelFileContents> contents = ReadModelFile(path)) ApplyFile(*contents);
+}
+
+void NodeBond::ApplyFile(const ModelFileContents& contents) {
+  Clear();
+  for (const auto& ball : contents.balls) AddNode(ball.x, ball.y, ball.z);
+  // What JoinNodes does on a model without cut strings: a pair of balls that do not both exist is
+  // skipped, and so is a pair joined already, in either order. A set of the pairs joined so far
+  // keeps a large file's swap quick where a search through the strings per pair would not.
+  const int count = static_cast<int>(nodes.size());
+  std::unordered_set<uint64_t> joined;
+  joined.reserve(contents.strings.size());
+  for (const auto& [a, b] : contents.strings) {
+    if (a < 0 || a >= count || b < 0 || b >= count) continue;
+    const uint64_t low = static_cast<uint32_t>(std::min(a, b));
+    const uint64_t high = static_cast<uint32_t>(std::max(a, b));
+    if (!joined.insert(low << 32 | high).second) continue;
+    auto bond = std::make_unique<Bond>();
+    bond->node1 = a;
+    bond->node2 = b;
+    bonds.push_back(std::move(bond));
+  }
+}
+
+void NodeBond::SaveFile(const std::string& path) { WriteFileAtomically(path, SaveText()); }
+
+std::string NodeBond::SaveText() {
   std::string text;
   AppendLine(&text, kNodeHeader);
 
@@ -157,8 +171,7 @@ void NodeBond::SaveFile(const std::string& path) {
     if (!record->alive) continue;
     AppendLine(&text, std::to_string(record->node1) + kTab + std::to_string(record->node2));
   }
-
-  WriteFileAtomically(path, text);
+  return text;
 }
 
 }  // namespace tamble

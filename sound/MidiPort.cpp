@@ -14,16 +14,25 @@ int TMidiPort::GetDevName(unsigned index, std::string* name) const {
   return service_.GetDevName(index, name);
 }
 
-void TMidiPort::Open() {
-  std::unique_ptr<MidiOutput> device;
-  if (service_.Open(DeviceId, &device) != kMidiOk) device.reset();
-  Handle = std::move(device);
+void TMidiPort::Open() { Attach(DeviceId, OpenDevice(DeviceId)); }
+
+void TMidiPort::Close() { Detach().reset(); }  // the device closes when its output is released
+
+std::unique_ptr<MidiOutput> TMidiPort::Detach() {
+  if (!Handle) return nullptr;
+  for (int channel = 0; channel < kChannels; ++channel) AllNotesOff(channel);
+  return std::move(Handle);
 }
 
-void TMidiPort::Close() {
-  if (!Handle) return;
-  for (int channel = 0; channel < kChannels; ++channel) AllNotesOff(channel);
-  Handle.reset();  // the device closes when its output is released
+std::unique_ptr<MidiOutput> TMidiPort::OpenDevice(int id) {
+  std::unique_ptr<MidiOutput> device;
+  if (service_.Open(id, &device) != kMidiOk) device.reset();
+  return device;
+}
+
+void TMidiPort::Attach(int id, std::unique_ptr<MidiOutput> device) {
+  DeviceId = id;
+  Handle = std::move(device);
 }
 
 int TMidiPort::SendShortMsg(int status, int data1, int data2) {

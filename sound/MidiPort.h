@@ -35,6 +35,16 @@ class TMidiPort {
   void Open();
   // Sends all notes off on channels 0 to 15 and closes the device; does nothing when closed.
   void Close();
+
+  // Changing devices in three steps, so that the slow parts (a device may wait for its peers as it
+  // closes, and take a while to open) need not hold up whoever shares the port:
+  // Sends all notes off on channels 0 to 15 and hands over the open device (null when closed),
+  // leaving the port closed; the device closes when the caller lets it go.
+  std::unique_ptr<MidiOutput> Detach();
+  // Opens device `id` without touching the port; null when it does not open.
+  std::unique_ptr<MidiOutput> OpenDevice(int id);
+  // Makes `device` (null: none) the port's open device, as device `id`. Expects a closed port.
+  void Attach(int id, std::unique_ptr<MidiOutput> device);
   bool IsOpen() const { return Handle != nullptr; }
 
   // Sends status, data1, data2 (each its low 8 bits). Returns kMidiInvalidHandle when nothing is

@@ -1,7 +1,6 @@
 #include "sound/devices/JackServer.h"
 
 #include <atomic>
-#include <cstdint>
 #include <thread>
 
 #include "sound/devices/QuietAudio.h"
@@ -17,18 +16,13 @@ struct JackSession::State {
   jack_client_t* client = nullptr;
 #endif
   std::atomic<bool> alive{true};
-  std::atomic<uint64_t> cycles{0};
 };
 
 #ifdef TAMBLE_HAVE_JACK
 
 namespace {
 
-int OnProcess(jack_nframes_t, void* arg) {
-  static_cast<JackSession::State*>(arg)->cycles.fetch_add(1, std::memory_order_relaxed);
-  return 0;
-}
-
+// Called on JACK's own thread when the server shuts down or drops the client.
 void OnShutdown(void* arg) { static_cast<JackSession::State*>(arg)->alive = false; }
 
 }  // namespace
@@ -39,7 +33,8 @@ std::shared_ptr<JackSession> JackSession::Connect() {
   jack_status_t status;
   state->client = jack_client_open("Tamble-watch", JackNoStartServer, &status);
   if (!state->client) return nullptr;
-  jack_set_process_callback(state->client, OnProcess, state.get());
+  // No process callback: a client with one costs a real-time wake-up every period (2.5 to 3% of a
+  // core at 64 frames) only to count them.
   jack_on_shutdown(state->client, OnShutdown, state.get());
   if (jack_activate(state->client) != 0) {
     jack_client_close(state->client);
@@ -76,11 +71,23 @@ JackSession::JackSession(std::unique_ptr<State> state) : state_(std::move(state)
 bool JackSession::Alive() const { return state_->alive; }
 
 void JackSession::WaitCycles(int cycles, std::chrono::milliseconds limit) const {
-  const uint64_t target = state_->cycles + static_cast<uint64_t>(cycles);
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (state_->alive && state_->cycles < target && std::chrono::steady_clock::now() < deadline) {
+#ifdef TAMBLE_HAVE_JACK
+  // The server's frame clock, readable from any thread: `cycles` periods from now, and one more,
+  // as now may lie anywhere inside a cycle.
+  jack_client_t* client = state_->client;
+  const jack_nframes_t start = jack_frame_time(client);
+  const uint64_t frames =
+      static_cast<uint64_t>(jack_get_buffer_size(client)) * static_cast<uint64_t>(cycles + 1);
+  // Unsigned differences: the frame clock wraps around.
+  while (state_->alive && static_cast<jack_nframes_t>(jack_frame_time(client) - start) < frames &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+#else
+  (void)cycles;
+  (void)deadline;
+#endif
 }
 
 }  // namespace tamble

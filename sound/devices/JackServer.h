@@ -1,5 +1,7 @@
 // Our own small JACK client, opened only while a JACK server answers (it never starts one). It
-// tells whether the server still runs and lets a port wait for the server's process cycles.
+// tells whether the server still runs and lets a port wait for the server's process cycles. It has
+// no process callback, so the server runs no real-time thread of ours for it: it learns of the
+// server's end through JACK's shutdown callback, and counts cycles by the server's frame clock.
 //
 // RtMidi's JACK output hands messages to the process cycle through a ring buffer and, once that is
 // full, waits for it to drain without ever giving up; with the server gone nothing drains it, and

@@ -2,18 +2,24 @@
 
 namespace tamble {
 
+namespace {
+
+std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+
+}  // namespace
+
 class RecordingOutput : public MidiOutput {
  public:
   RecordingOutput(MidiRecorder& recorder, int device) : recorder_(recorder), device_(device) {
     ++recorder_.open_count_;
-    recorder_.events.push_back({MidiRecorder::Event::kOpen, device_, 0});
+    recorder_.events.push_back({MidiRecorder::Event::kOpen, device_, 0, Now()});
   }
   ~RecordingOutput() override {
     --recorder_.open_count_;
-    recorder_.events.push_back({MidiRecorder::Event::kClose, device_, 0});
+    recorder_.events.push_back({MidiRecorder::Event::kClose, device_, 0, Now()});
   }
   int ShortMsg(uint32_t packed) override {
-    recorder_.events.push_back({MidiRecorder::Event::kMessage, device_, packed});
+    recorder_.events.push_back({MidiRecorder::Event::kMessage, device_, packed, Now()});
     return kMidiOk;
   }
 

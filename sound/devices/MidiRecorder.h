@@ -1,7 +1,9 @@
 // A MIDI output service for tests: it offers a configurable list of devices and records every open,
-// message and close it sees, in order.
+// message and close it sees, in order, each with the time it came. Like a real device it is not
+// made for two threads at once: whoever shares it (a port and its lock) keeps them apart.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -18,6 +20,7 @@ class MidiRecorder : public MidiOutService {
     enum Kind { kOpen, kMessage, kClose } kind;
     int device;       // the device the event concerns
     uint32_t packed;  // the packed message (kMessage only)
+    std::chrono::steady_clock::time_point at{};  // when it came
   };
 
   // One device named "Recorder" unless the test says otherwise.

@@ -127,7 +127,6 @@ class MainFormTest : public QObject {
     QCOMPARE(main.windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(dat) + ">");
     QVERIFY(Timer1(main)->isActive());
     QCOMPARE(Timer1(main)->interval(), 50);
-    QCOMPARE(Timer1(main)->timerType(), Qt::PreciseTimer);
     QVERIFY(p.windows->ParamDlg->isVisible());
 
     // The other four windows were made after the main window, in the program's order.

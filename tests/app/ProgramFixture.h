@@ -12,10 +12,10 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTimer>
 
 #include "app/DataFolder.h"
 #include "app/MainForm.h"
+#include "app/SimulationTimer.h"
 #include "app/TambleApplication.h"
 #include "model/NodeBond.h"
 #include "sound/devices/MidiRecorder.h"
@@ -36,7 +36,7 @@ T* Component(const TTambleMainForm& main, const char* name) {
 #define TAMBLE_MAIN_WINDOW_COMPONENT(Type, Name) \
   inline Type* Name(const TTambleMainForm& main) { return Component<Type>(main, #Name); }
 TAMBLE_MAIN_WINDOW_COMPONENT(SceneView, BackShape)
-TAMBLE_MAIN_WINDOW_COMPONENT(QTimer, Timer1)
+TAMBLE_MAIN_WINDOW_COMPONENT(SimulationTimer, Timer1)
 TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, File1)
 TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, Setup1)
 TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, MouseOpeItem)

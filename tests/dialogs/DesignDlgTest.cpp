@@ -13,6 +13,7 @@
 
 #include "dialogs/DsgnDlg.h"
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
@@ -33,10 +34,12 @@ class FakeMain : public MainWindowAccess {
 
   NodeBond& Model() override { return model; }
   TMidiPort& MidiPort() override { return port; }
+  ModelLock& Lock() override { return lock; }
   BackgroundState& Background() override { return bg; }
   void RepaintBackground() override { ++repaints; }
   void SetWindowColour(TColor colour) override { window_colours.push_back(colour); }
 
+  ModelLock lock;
   MidiRecorder recorder;
   TMidiPort port;
   NodeBond model;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/MainWindowAccess.h"
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
@@ -27,11 +28,13 @@ class FakeMainWindow : public MainWindowAccess {
 
   NodeBond& Model() override { return scene.model; }
   TMidiPort& MidiPort() override { return port; }
+  ModelLock& Lock() override { return lock; }
   BackgroundState& Background() override { return background; }
   // Logged in the same list as the model's own repaints, so that their order shows.
   void RepaintBackground() override { scene.host.log.push_back("background"); }
   void SetWindowColour(TColor colour) override { window_colour = colour; }
 
+  ModelLock lock;
   Scene scene;
   MidiRecorder recorder;
   TMidiPort port;

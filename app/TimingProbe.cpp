@@ -1,0 +1,39 @@
+#include "app/TimingProbe.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include "model/SimulationClock.h"
+
+namespace tamble {
+
+void WriteClockReport(const SimulationClock& clock) {
+  const QString path = qEnvironmentVariable("TAMBLE_CLOCK_REPORT");
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\n")
+                 .arg(clock.Ticks())
+                 .arg(clock.MissedDeadlines())
+                 .toUtf8());
+  file.commit();
+}
+
+void StartGuiStalls(QObject* owner) {
+  const QStringList parts = qEnvironmentVariable("TAMBLE_TEST_STALL_GUI").split(QLatin1Char('/'));
+  if (parts.size() != 2) return;
+  bool ok_stall = false;
+  bool ok_every = false;
+  const int stall_ms = parts[0].toInt(&ok_stall);
+  const int every_ms = parts[1].toInt(&ok_every);
+  if (!ok_stall || !ok_every || stall_ms <= 0 || every_ms <= 0) return;
+  auto* timer = new QTimer(owner);
+  timer->setInterval(every_ms);
+  QObject::connect(timer, &QTimer::timeout, owner, [stall_ms] { QThread::msleep(static_cast<unsigned long>(stall_ms)); });
+  timer->start();
+}
+
+}  // namespace tamble

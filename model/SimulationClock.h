@@ -1,0 +1,57 @@
+// The simulation's own clock: a thread that runs the tick every period, whatever the windows are
+// doing. Tick n of a schedule is due at t0 + n × period on the steady clock, and the thread sleeps
+// until that absolute time, so a tick that runs late does not push the ones after it. When the
+// thread itself wakes more than a period late (the machine was suspended, or the thread got no
+// processor), it does not burst through the missed ticks: it drops them, starts a new schedule from
+// now and counts the event.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace tamble {
+
+class SimulationClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `tick` runs on the clock's thread, one call at a time.
+  SimulationClock(Clock::duration period, std::function<void()> tick);
+  // Stops the clock.
+  ~SimulationClock();
+  SimulationClock(const SimulationClock&) = delete;
+  SimulationClock& operator=(const SimulationClock&) = delete;
+
+  // Starts a new schedule: the first tick is due one period from now. Nothing when running.
+  void Start();
+  // Waits for a tick in progress to end; no tick runs after it returns, until Start. Nothing when
+  // stopped. Never call it from the tick itself, nor while holding a lock the tick waits for.
+  void Stop();
+  // Between Start and Stop. For the thread that starts and stops the clock.
+  bool Running() const { return thread_.joinable(); }
+
+  Clock::duration Period() const { return period_; }
+  // Ticks run since the clock was made, over every start.
+  uint64_t Ticks() const { return ticks_.load(std::memory_order_relaxed); }
+  // How often the thread woke more than a period late and started a new schedule.
+  uint64_t MissedDeadlines() const { return missed_.load(std::memory_order_relaxed); }
+
+ private:
+  void Run(Clock::time_point start);
+
+  const Clock::duration period_;
+  const std::function<void()> tick_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // Stop wakes the sleeping thread
+  bool stopping_ = false;         // guarded by mutex_
+  std::thread thread_;            // started and joined by the controlling thread only
+  std::atomic<uint64_t> ticks_{0};
+  std::atomic<uint64_t> missed_{0};
+};
+
+}  // namespace tamble
