@@ -3,106 +3,27 @@
 // strings sound, device changes in the sound window and, last, closing. A ledger follows the recorder's
 // messages in order and checks after every step that each message is well-formed and that every
 // note it sees sounding belongs to a live string that sounds that note on the open device; after
-// closing, nothing may sound.
+// closing, nothing may sound. The session runs twice: with the test ticking the model itself, one
+// step at a time, and with the clock ticking on its own thread in between the test's actions.
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
-#include <map>
+#include <optional>
 #include <random>
-#include <set>
-#include <tuple>
 
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "sound/MidiOutDevice.h"
 #include "sound/MidiPort.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/model/NoteLedger.h"
 
 using namespace tamble;
 using namespace tamble::testing;
 
 namespace {
-
-// The notes sounding on each device, from the recorder's messages: a note on with a velocity above
-// 0 starts (channel, note); a note on with velocity 0 (or a note off) ends it; all notes off (control
-// 123) ends every note of its channel.
-class NoteLedger {
- public:
-  struct Note {
-    int device, channel, note;
-    bool operator<(const Note& o) const {
-      return std::tie(device, channel, note) < std::tie(o.device, o.channel, o.note);
-    }
-  };
-
-  // Reads the events recorded since the last call. Returns an empty text, or what was wrong.
-  QString Read(const MidiRecorder& midi) {
-    QString wrong;
-    for (; next_ < midi.events.size(); ++next_) {
-      const MidiRecorder::Event& e = midi.events[next_];
-      if (e.kind == MidiRecorder::Event::kOpen) open_device_ = e.device;
-      if (e.kind == MidiRecorder::Event::kClose) open_device_.reset();
-      if (e.kind != MidiRecorder::Event::kMessage) continue;
-      ++messages_;
-      uint8_t bytes[3] = {};
-      const int n = ShortMsgBytes(e.packed, bytes);
-      bool well_formed = n >= 1 && bytes[0] >= 0x80;
-      for (int i = 1; i < n; ++i) well_formed &= bytes[i] < 0x80;
-      const int kind = bytes[0] & 0xF0;
-      const int channel = bytes[0] & 0x0F;
-      if (kind == 0x90 || kind == 0x80) well_formed &= n == 3;
-      if (kind == 0xB0 && n == 3 && bytes[1] == 0x7B) well_formed &= bytes[2] == 0;
-      if (!well_formed) {
-        wrong += QStringLiteral("malformed message %1; ").arg(e.packed, 6, 16, QLatin1Char('0'));
-        continue;
-      }
-      if (kind == 0x90 && bytes[2] > 0) {
-        sounding_.insert({e.device, channel, bytes[1]});
-        ++notes_started_;
-      } else if (kind == 0x90 || kind == 0x80) {
-        sounding_.erase({e.device, channel, bytes[1]});
-      } else if (kind == 0xB0 && bytes[1] == 0x7B) {
-        for (auto it = sounding_.begin(); it != sounding_.end();) {
-          it = it->device == e.device && it->channel == channel ? sounding_.erase(it) : std::next(it);
-        }
-      }
-    }
-    return wrong;
-  }
-
-  const std::set<Note>& Sounding() const { return sounding_; }
-  std::optional<int> OpenDevice() const { return open_device_; }
-  int NotesStarted() const { return notes_started_; }
-  size_t Messages() const { return messages_; }
-
- private:
-  size_t next_ = 0;
-  size_t messages_ = 0;
-  int notes_started_ = 0;
-  std::optional<int> open_device_;
-  std::set<Note> sounding_;
-};
-
-// Every note the ledger hears belongs to a live string that sounds it, on the open device: a note
-// of a string that was cut, deleted or replaced, or of a device left behind, would hang.
-QString Unaccounted(const NoteLedger& ledger, const NodeBond& m) {
-  QString text;
-  for (const NoteLedger::Note& n : ledger.Sounding()) {
-    bool owned = ledger.OpenDevice() == n.device;
-    if (owned) {
-      owned = false;
-      for (const auto& b : m.bonds) {
-        owned |= b->alive && b->remain > 0 && b->channel == n.channel && b->note == n.note;
-      }
-    }
-    if (!owned) {
-      text += QStringLiteral("device %1 channel %2 note %3; ").arg(n.device).arg(n.channel).arg(n.note);
-    }
-  }
-  return text;
-}
 
 QPoint Centre(const Node& n) {
   return QPoint(n.shape->left + n.shape->width / 2, n.shape->top + n.shape->height / 2);
@@ -110,11 +31,24 @@ QPoint Centre(const Node& n) {
 
 }  // namespace
 
+// Where the session's ticks come from.
+enum class Ticks {
+  kFromTheTest,   // the clock is stopped; the test runs each tick itself
+  kFromTheClock,  // the clock ticks on its own thread while the test waits between its actions
+};
+
 class StuckNotesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void ARandomSessionLeavesNoNoteSounding() {
+  void ARandomSessionLeavesNoNoteSounding() { Session(Ticks::kFromTheTest, 600, 50); }
+  void ARandomSessionWithTheClockOnItsOwnThreadLeavesNoNoteSounding() {
+    Session(Ticks::kFromTheClock, 120, 10);
+  }
+
+ private:
+  // `actions` random actions; at least `min_notes` notes must have started.
+  void Session(Ticks ticks, int actions, int min_notes) {
     Program p;
     p.midi.device_names = {"First recorder", "Second recorder"};
     p.Start();
@@ -123,8 +57,16 @@ class StuckNotesTest : public QObject {
     SceneView* scene = BackShape(main);
     TParamDlg& param = *p.windows->ParamDlg;
     TSoundDlg& sound = *p.windows->SoundDlg;
-    // The clock is the test's: every tick is one step of the session.
-    Timer1(main)->stop();
+    const bool own_clock = ticks == Ticks::kFromTheClock;
+    // The test holds the lock, as the window's handlers do, except while it waits for ticks: the
+    // ledger then reads the recorder with no step half done. With its own ticks, the clock is the
+    // test's: every tick is one step of the session.
+    std::optional<ModelEdit> hold;
+    if (own_clock) {
+      hold.emplace(main.Lock());
+    } else {
+      Timer1(main)->stop();
+    }
 
     // Two models to open while strings sound: the start ring, and a tight cluster whose strings
     // are squeezed from the first tick.
@@ -159,12 +101,23 @@ class StuckNotesTest : public QObject {
 
     // After every step: well-formed messages and no note without its string.
     auto check = [&](const char* what) {
-      const QString wrong = ledger.Read(p.midi);
-      QVERIFY2(wrong.isEmpty(), qPrintable(QString(what) + ": " + wrong));
-      const QString stray = Unaccounted(ledger, m);
-      QVERIFY2(stray.isEmpty(), qPrintable(QString(what) + " left sounding: " + stray));
+      const std::string wrong = ledger.Read(p.midi);
+      QVERIFY2(wrong.empty(), qPrintable(QString(what) + ": " + QString::fromStdString(wrong)));
+      const std::string stray = ledger.Unaccounted(m);
+      QVERIFY2(stray.empty(), qPrintable(QString(what) + " left sounding: " +
+                                         QString::fromStdString(stray)));
     };
     auto tick = [&](int n) {
+      if (own_clock) {
+        {
+          // Half the time the session would tick: now and then no step at all comes between two
+          // actions, and the steps fall anywhere between them.
+          ModelUnlocked let_go(main.Lock());
+          QTest::qWait(n * TTambleMainForm::kTickMs / 2);
+        }
+        check("ticks");
+        return;
+      }
       for (int i = 0; i < n; ++i) {
         main.Timer1Timer();
         check("tick");
@@ -172,7 +125,7 @@ class StuckNotesTest : public QObject {
       }
     };
 
-    for (int action = 0; action < 600 && !QTest::currentTestFailed(); ++action) {
+    for (int action = 0; action < actions && !QTest::currentTestFailed(); ++action) {
       const QSize area = scene->size();
       switch (below(13)) {
         case 0:
@@ -259,7 +212,8 @@ class StuckNotesTest : public QObject {
           opened_while_sounding += any_sounding();
           p.prompts.file_answers.push_back(below(2) ? ring : cluster);
           FileOpenItem(main)->trigger();
-          Timer1(main)->stop();  // the command restarts the clock; the test keeps it
+          // The command restarts the clock; with its own ticks, the test keeps it stopped.
+          if (!own_clock) Timer1(main)->stop();
           ++done["open"];
           break;
         }
@@ -294,14 +248,15 @@ class StuckNotesTest : public QObject {
       QVERIFY2(done.value(what) > 0, what);
     }
     QVERIFY(opened_while_sounding > 0);
-    QVERIFY2(ledger.NotesStarted() > 50, qPrintable(QString::number(ledger.NotesStarted())));
+    QVERIFY2(ledger.NotesStarted() > min_notes, qPrintable(QString::number(ledger.NotesStarted())));
 
     // Closing: nothing sounds any more, and nothing is sent after the device is closed.
     main.close();
     check("closing");
     QVERIFY(!ledger.OpenDevice());
-    QVERIFY2(ledger.Sounding().empty(), qPrintable(Unaccounted(ledger, m)));
+    QVERIFY2(ledger.Sounding().empty(), ledger.Unaccounted(m).c_str());
     const size_t after_closing = p.midi.events.size();
+    hold.reset();  // the lock goes with the window
     p.windows.reset();
     QCOMPARE(p.midi.events.size(), after_closing);
   }

@@ -2,7 +2,7 @@
 // strings and cuts, added and deleted balls, shakes, stretches, rotations, 3D on and off, window
 // resizes, saves and loads. Every position and velocity stays finite, every live ball that the
 // mouse does not hold stays inside a window larger than it, and memory stops growing after the
-// first minute.
+// first minute. Then ten minutes of the same with the ticks on the clock's own thread.
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
@@ -10,10 +10,16 @@
 #endif
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "model/ModelLock.h"
 #include "model/NodeBond.h"
+#include "model/SimulationClock.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/model/ModelTestSupport.h"
@@ -137,55 +143,109 @@ class RandomUser {
   bool ctrl_ = false;
 };
 
-TEST(LongRun, AnHourOfPlayStaysFiniteInsideTheWindowAndFlatInMemory) {
-  testing::TempFolder folder;
-  testing::Scene scene(640, 480);
-  NodeBond& m = scene.model;
-  m.repel = 1;
-  m.pitch_bend = 1;
-  MidiRecorder recorder;
-  TMidiPort port(recorder);
-  port.Open();
-  m.midi_port = &port;
-  // The start ring.
-  for (int i = 0; i < 12; ++i) m.AddNode(10 + (i * 47) % 600, 10 + (i * 89) % 440, 500);
-  for (int i = 0; i < 12; ++i) m.JoinNodes(i, (i + 1) % 12);
+// What is wrong after a tick, or nothing: a position or velocity that is no finite number, or a
+// live ball the mouse does not hold outside a window larger than it. `wall_width` holds the balls'
+// sizes before the step, which the walls used.
+std::string Escaped(const NodeBond& m, const testing::FakeHost& host,
+                    const std::vector<int>& wall_width, int tick) {
+  const int cw = host.ClientWidth(), ch = host.ClientHeight();
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    const Node& n = *m.nodes[i];
+    if (!n.alive) continue;
+    const std::string where = "tick " + std::to_string(tick) + " ball " + std::to_string(i);
+    for (double v : {n.x, n.y, n.z, n.vx, n.vy, n.vz}) {
+      if (!std::isfinite(v)) return where + ": not finite";
+    }
+    if (n.held) continue;
+    const int w = wall_width[i];
+    if (cw > w && (n.x < 0 || n.x + w > cw)) return where + ": outside left or right";
+    if (ch > w && (n.y < 0 || n.y + w > ch)) return where + ": outside top or bottom";
+  }
+  return {};
+}
 
-  RandomUser user(m, scene.host, folder.File("LongRun.DAT"));
-  size_t heap_after_a_minute = 0;
-  std::vector<int> wall_width;
-  for (int tick = 1; tick <= kTicksPerHour; ++tick) {
-    user.Act();
+// A model on a 640 x 480 window playing through a recorder, pitch bend on, with the start ring.
+struct Play {
+  Play() : port(recorder) {
+    NodeBond& m = scene.model;
+    m.repel = 1;
+    m.pitch_bend = 1;
+    port.Open();
+    m.midi_port = &port;
+    for (int i = 0; i < 12; ++i) m.AddNode(10 + (i * 47) % 600, 10 + (i * 89) % 440, 500);
+    for (int i = 0; i < 12; ++i) m.JoinNodes(i, (i + 1) % 12);
+  }
+  // One tick: the step, checked. Returns what went wrong, or nothing.
+  std::string Tick(int tick) {
+    NodeBond& m = scene.model;
     wall_width.clear();
     for (const auto& node : m.nodes) wall_width.push_back(node->shape->width);
     m.Step(true);
-    recorder.events.clear();  // a real device keeps nothing either
+    // A real device and a real window keep nothing of it either.
+    recorder.events.clear();
+    scene.host.log.clear();
+    scene.host.popups.clear();
+    return Escaped(m, scene.host, wall_width, tick);
+  }
+  void ReportMemory(size_t heap_after_a_minute, size_t heap_at_the_end) {
+    ::testing::Test::RecordProperty("heap_after_a_minute", static_cast<int>(heap_after_a_minute));
+    ::testing::Test::RecordProperty("heap_at_the_end", static_cast<int>(heap_at_the_end));
+    std::printf("heap in use: %zu bytes after a minute, %zu at the end; %zu balls, %zu strings\n",
+                heap_after_a_minute, heap_at_the_end, scene.model.nodes.size(),
+                scene.model.bonds.size());
+  }
 
-    const int cw = scene.host.ClientWidth(), ch = scene.host.ClientHeight();
-    for (size_t i = 0; i < m.nodes.size(); ++i) {
-      const Node& n = *m.nodes[i];
-      if (!n.alive) continue;
-      for (double v : {n.x, n.y, n.z, n.vx, n.vy, n.vz}) {
-        ASSERT_TRUE(std::isfinite(v)) << "tick " << tick << " ball " << i;
-      }
-      if (n.held) continue;
-      const int w = wall_width[i];
-      if (cw > w) {
-        ASSERT_GE(n.x, 0) << "tick " << tick << " ball " << i;
-        ASSERT_LE(n.x + w, cw) << "tick " << tick << " ball " << i;
-      }
-      if (ch > w) {
-        ASSERT_GE(n.y, 0) << "tick " << tick << " ball " << i;
-        ASSERT_LE(n.y + w, ch) << "tick " << tick << " ball " << i;
-      }
-    }
+  testing::TempFolder folder;
+  testing::Scene scene{640, 480};
+  MidiRecorder recorder;
+  TMidiPort port;
+  std::vector<int> wall_width;
+};
+
+TEST(LongRun, AnHourOfPlayStaysFiniteInsideTheWindowAndFlatInMemory) {
+  Play play;
+  RandomUser user(play.scene.model, play.scene.host, play.folder.File("LongRun.DAT"));
+  size_t heap_after_a_minute = 0;
+  for (int tick = 1; tick <= kTicksPerHour; ++tick) {
+    user.Act();
+    const std::string wrong = play.Tick(tick);
+    ASSERT_EQ(wrong, "");
     if (tick == kTicksPerMinute) heap_after_a_minute = HeapInUse();
   }
   const size_t heap_at_the_end = HeapInUse();
-  RecordProperty("heap_after_a_minute", static_cast<int>(heap_after_a_minute));
-  RecordProperty("heap_at_the_end", static_cast<int>(heap_at_the_end));
-  std::printf("heap in use: %zu bytes after a minute, %zu after an hour; %zu balls, %zu strings\n",
-              heap_after_a_minute, heap_at_the_end, m.nodes.size(), m.bonds.size());
+  play.ReportMemory(heap_after_a_minute, heap_at_the_end);
+  EXPECT_LE(heap_at_the_end, heap_after_a_minute + 64 * 1024);
+}
+
+// The same play with the ticks coming from the clock's own thread, back to back, and the user
+// acting from this thread in between, each action under the lock.
+TEST(LongRun, TenMinutesOfPlayWithTheClockOnItsOwnThreadStayFiniteInsideTheWindowAndFlat) {
+  constexpr int kTicks = 10 * kTicksPerMinute;
+  Play play;
+  ModelLock lock;
+  int ticks = 0;        // under the lock
+  std::string wrong;    // under the lock
+  size_t heap_after_a_minute = 0;
+  SimulationClock clock(std::chrono::microseconds(20), [&] {
+    ModelEdit tick(lock);
+    if (ticks >= kTicks || !wrong.empty()) return;
+    wrong = play.Tick(++ticks);
+    if (ticks == kTicksPerMinute) heap_after_a_minute = HeapInUse();
+  });
+  RandomUser user(play.scene.model, play.scene.host, play.folder.File("LongRun.DAT"));
+  clock.Start();
+  for (bool more = true; more;) {
+    {
+      ModelEdit edit(lock);
+      more = ticks < kTicks && wrong.empty();
+      if (more) user.Act();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  clock.Stop();
+  ASSERT_EQ(wrong, "");
+  const size_t heap_at_the_end = HeapInUse();
+  play.ReportMemory(heap_after_a_minute, heap_at_the_end);
   EXPECT_LE(heap_at_the_end, heap_after_a_minute + 64 * 1024);
 }
 
