@@ -2,14 +2,15 @@
 #   make run    set up, configure, build and start Tamble
 #   make test   set up, configure, build and run every test: the normal build's tests, the Debian
 #               package's checks, the same core tests built with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, and the fuzz targets over their seeds and for a minute
-#               each (when clang is there)
+#               UndefinedBehaviorSanitizer, then with ThreadSanitizer, and the fuzz targets over
+#               their seeds and for a minute each (when clang is there)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test package package-test sanitize-test fuzz-test fuzz bench deps configure build clean
+.PHONY: run test package package-test sanitize-test tsan-test fuzz-test fuzz bench deps configure build clean
 
 deps:
 	./scripts/setup-deps
@@ -27,6 +28,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
 	$(MAKE) --no-print-directory package-test
 	$(MAKE) --no-print-directory sanitize-test
+	$(MAKE) --no-print-directory tsan-test
 	$(MAKE) --no-print-directory fuzz-test
 
 # The Debian package, tamble_<version>_<arch>.deb in the build folder.
@@ -44,6 +46,18 @@ sanitize-test: deps
 	cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
 
+# The same code and tests with ThreadSanitizer (the stress test of two threads on one model among
+# them), halting on the first report. The JACK peer tests are left out: under the sanitizer's
+# slowdown their external monitor misses its deadlines. Reports from inside libraries built without
+# the sanitizer are suppressed (tests/tsan-suppressions.txt); ours never are.
+tsan-test: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLE_TSAN=ON \
+	  -DTAMBLE_BUILD_UI=OFF -DTAMBLE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_DIR)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+	  ctest --output-on-failure --timeout 900 -LE jack
+
 fuzz-test: deps
 	./scripts/run-fuzz 60
 
@@ -59,4 +73,4 @@ bench: build
 	./$(BUILD_DIR)/bench/synth_start_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) build-fuzz

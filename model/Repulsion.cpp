@@ -13,7 +13,10 @@ constexpr double kRepelScale = 0.0001;  // the squared distance is scaled by thi
 // compiler can keep every lane in a vector register.
 constexpr size_t kLanes = 8;
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolver runs while the program is being loaded, before
+// the sanitizer's runtime is up, and its instrumented code crashes there.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__)
 #define TAMBLE_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define TAMBLE_VECTOR_CLONES

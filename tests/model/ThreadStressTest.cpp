@@ -266,19 +266,18 @@ TEST(ThreadStress, TheClockStepsAtFullSpeedWhileTheWindowsEditAndNoNoteHangs) {
 
   // A period far shorter than a step: the clock steps back to back, leaving the lock only between
   // steps, and restarts its schedule whenever it falls behind.
-  NoteLedger ledger;
-  std::string wrong;  // what the ledger found, checked under the lock after every step
-  uint64_t steps = 0;
+  uint64_t steps = 0;  // under the lock
   SimulationClock clock(std::chrono::microseconds(20), [&] {
     ModelEdit tick(lock);
     m.Step(true);
     ++steps;
-    if (wrong.empty()) wrong = ledger.Read(recorder);
-    if (wrong.empty()) wrong = ledger.Unaccounted(m);
   });
   clock.Start();
 
   WindowUser user(lock, m, host, port, clock, ring, folder.File("saved.DAT"));
+  // This thread reads the recorder, under the lock, after every action. (The device changes touch
+  // the recorder without the lock, while the port is closed and no step reaches it.)
+  NoteLedger ledger;
   std::map<std::string, int> done;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int actions = 0;
@@ -287,9 +286,9 @@ TEST(ThreadStress, TheClockStepsAtFullSpeedWhileTheWindowsEditAndNoNoteHangs) {
     ++actions;
     ModelEdit edit(lock);
     ASSERT_TRUE(HoldsTogether(m)) << "after action " << actions;
-    if (wrong.empty()) wrong = ledger.Read(recorder);
+    std::string wrong = ledger.Read(recorder);
     if (wrong.empty()) wrong = ledger.Unaccounted(m);
-    ASSERT_TRUE(wrong.empty()) << "after action " << actions << ": " << wrong;
+    ASSERT_EQ(wrong, "") << "after action " << actions;
   }
   clock.Stop();
 

@@ -1,0 +1,110 @@
+/* The bare reference for measuring tick timing: a JACK client that sends one pitch bend every
+ * period from a thread of its own sleeping with clock_nanosleep on absolute CLOCK_MONOTONIC times,
+ * handed to the process cycle through a lock-free ring, as RtMidi's JACK output hands on Tamble's
+ * messages. It connects its output to the given port, and on SIGINT or SIGTERM prints how many it
+ * sent.
+ *
+ * Usage: timing-sender --to CLIENT:PORT [--period-ms 50] [--name CLIENT]
+ */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static jack_port_t* out;
+static jack_ringbuffer_t* ring;
+static volatile sig_atomic_t ending = 0;
+static long period_ns = 50000000;
+static long sent = 0;
+
+static int Process(jack_nframes_t frames, void* arg) {
+  (void)arg;
+  void* buffer = jack_port_get_buffer(out, frames);
+  jack_midi_clear_buffer(buffer);
+  uint8_t message[3];
+  while (jack_ringbuffer_read_space(ring) >= sizeof message) {
+    jack_ringbuffer_read(ring, (char*)message, sizeof message);
+    jack_midi_event_write(buffer, 0, message, sizeof message);
+  }
+  return 0;
+}
+
+static void OnEnd(int signal) {
+  (void)signal;
+  ending = 1;
+}
+
+static void* Send(void* arg) {
+  (void)arg;
+  struct timespec due;
+  clock_gettime(CLOCK_MONOTONIC, &due);
+  uint8_t value = 0;
+  while (!ending) {
+    due.tv_nsec += period_ns;
+    while (due.tv_nsec >= 1000000000) {
+      due.tv_nsec -= 1000000000;
+      ++due.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, NULL) == EINTR) {
+    }
+    const uint8_t message[3] = {0xE0, 0, (uint8_t)(value++ & 0x7F)};
+    if (jack_ringbuffer_write_space(ring) >= sizeof message) {
+      jack_ringbuffer_write(ring, (const char*)message, sizeof message);
+      ++sent;
+    }
+  }
+  return NULL;
+}
+
+int main(int argc, char** argv) {
+  const char* to = NULL;
+  const char* name = "timing-reference";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (strcmp(argv[i], "--to") == 0) to = argv[i + 1];
+    else if (strcmp(argv[i], "--period-ms") == 0) period_ns = (long)(atof(argv[i + 1]) * 1e6);
+    else if (strcmp(argv[i], "--name") == 0) name = argv[i + 1];
+    else {
+      fprintf(stderr, "timing-sender: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (!to) {
+    fprintf(stderr, "timing-sender: --to CLIENT:PORT is needed\n");
+    return 2;
+  }
+  struct sigaction end = {0};
+  end.sa_handler = OnEnd;
+  sigaction(SIGINT, &end, NULL);
+  sigaction(SIGTERM, &end, NULL);
+
+  ring = jack_ringbuffer_create(4096);
+  jack_status_t status;
+  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
+  if (!client) {
+    fprintf(stderr, "timing-sender: no JACK server (status 0x%x)\n", (unsigned)status);
+    return 2;
+  }
+  out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  jack_set_process_callback(client, Process, NULL);
+  if (jack_activate(client) != 0 || jack_connect(client, jack_port_name(out), to) != 0) {
+    fprintf(stderr, "timing-sender: cannot activate or connect to %s\n", to);
+    return 2;
+  }
+  pthread_t sender;
+  pthread_create(&sender, NULL, Send, NULL);
+  while (!ending) pause();
+  pthread_join(sender, NULL);
+  usleep(100000); /* the last messages reach the recorder */
+  jack_client_close(client);
+  printf("sent=%ld\n", sent);
+  return 0;
+}
