@@ -54,16 +54,20 @@ class ClockThreadTest : public QObject {
         m.JoinNodes(a, a + 1);
       }
     }
-    QTest::qWait(300);
+    p.LetTicksRun(300);
 
     PaintCounter counter;
     BackShape(main)->installEventFilter(&counter);
-    // The GUI thread does nothing at all for half a second: no events, no paints, no timers.
+    // The GUI thread does nothing at all for half a second: no events, no paints, no timers. It
+    // holds no lock either, as a thread held up by a busy display or a slow paint holds none.
     const Clock::time_point blocked = Clock::now();
-    QThread::msleep(500);
+    {
+      ModelUnlocked let_go(main.Lock());
+      QThread::msleep(500);
+    }
     const Clock::time_point freed = Clock::now();
     const int paints_while_blocked = counter.paints;
-    QTest::qWait(200);
+    p.LetTicksRun(200);
     Timer1(main)->stop();
 
     std::vector<Clock::time_point> bends;  // channel 0's pitch bend: one per tick

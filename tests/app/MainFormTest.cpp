@@ -326,7 +326,7 @@ class MainFormTest : public QObject {
     int all_notes_off = 0;
     for (const auto& message : p.midi.Messages()) all_notes_off += message.size() == 3 && message[1] == 123;
     QCOMPARE(all_notes_off, 16);
-    p.windows.reset();
+    p.Destroy();
   }
 
 #ifndef _WIN32
@@ -351,7 +351,7 @@ class MainFormTest : public QObject {
     QFile file(p.IniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
-    p.windows.reset();
+    p.Destroy();
   }
 #endif
 

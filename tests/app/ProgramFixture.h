@@ -1,5 +1,8 @@
 // The whole program in a test: a fresh TAMBLE_HOME, a MIDI recorder in place of the devices,
-// prompts answered in advance, and the five windows created as the program creates them.
+// prompts answered in advance, and the five windows created as the program creates them. The test
+// holds the model's lock, as the window's handlers do while they run: the clock, which ticks on
+// its own thread from the first showing, steps only while the test lets go of it (LetTicksRun),
+// so that what the test reads of the model and the recorder holds still.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include <QAction>
 #include <QMenu>
@@ -94,11 +98,12 @@ class Program {
     home_ok = home.isValid();
     qputenv("TAMBLE_HOME", home.path().toUtf8());
   }
-  ~Program() { windows.reset(); }
+  ~Program() { Destroy(); }
 
   // Creates the five windows (running FormCreate); `show` also shows the main window (FormShow).
   void Start(bool show = true) {
     windows = std::make_unique<TambleWindows>(&midi);
+    hold.emplace(Main().Lock());
     if (show) {
       Main().show();
       QVERIFY(QTest::qWaitForWindowExposed(&Main()));
@@ -108,7 +113,17 @@ class Program {
   void Stop() {
     if (!windows) return;
     Main().close();
+    Destroy();
+  }
+  // Destroys the windows (FormDestroy), closed or not.
+  void Destroy() {
+    hold.reset();  // the lock goes with the main window
     windows.reset();
+  }
+  // Runs the event loop for `ms` milliseconds with the lock given up: the clock ticks meanwhile.
+  void LetTicksRun(int ms) {
+    ModelUnlocked let_go(Main().Lock());
+    QTest::qWait(ms);
   }
 
   TTambleMainForm& Main() { return *windows->TambleMainForm; }
@@ -151,6 +166,7 @@ class Program {
   MidiRecorder midi;
   ScriptedPrompts prompts;
   std::unique_ptr<TambleWindows> windows;
+  std::optional<ModelEdit> hold;  // the test's hold on the lock, from Start to Destroy
 };
 
 // Synthesised mouse events on the scene, delivered at once and in order.

@@ -10,7 +10,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
-#include <optional>
 #include <random>
 
 #include "dialogs/PrmDlg.h"
@@ -58,15 +57,10 @@ class StuckNotesTest : public QObject {
     TParamDlg& param = *p.windows->ParamDlg;
     TSoundDlg& sound = *p.windows->SoundDlg;
     const bool own_clock = ticks == Ticks::kFromTheClock;
-    // The test holds the lock, as the window's handlers do, except while it waits for ticks: the
-    // ledger then reads the recorder with no step half done. With its own ticks, the clock is the
-    // test's: every tick is one step of the session.
-    std::optional<ModelEdit> hold;
-    if (own_clock) {
-      hold.emplace(main.Lock());
-    } else {
-      Timer1(main)->stop();
-    }
+    // The test holds the lock (Program does), as the window's handlers do, except while it waits
+    // for the clock's ticks: the ledger then reads the recorder with no step half done. With its
+    // own ticks, the clock is the test's: every tick is one step of the session.
+    if (!own_clock) Timer1(main)->stop();
 
     // Two models to open while strings sound: the start ring, and a tight cluster whose strings
     // are squeezed from the first tick.
@@ -109,12 +103,9 @@ class StuckNotesTest : public QObject {
     };
     auto tick = [&](int n) {
       if (own_clock) {
-        {
-          // Half the time the session would tick: now and then no step at all comes between two
-          // actions, and the steps fall anywhere between them.
-          ModelUnlocked let_go(main.Lock());
-          QTest::qWait(n * TTambleMainForm::kTickMs / 2);
-        }
+        // Half the time the session would tick: now and then no step at all comes between two
+        // actions, and the steps fall anywhere between them.
+        p.LetTicksRun(n * TTambleMainForm::kTickMs / 2);
         check("ticks");
         return;
       }
@@ -256,8 +247,7 @@ class StuckNotesTest : public QObject {
     QVERIFY(!ledger.OpenDevice());
     QVERIFY2(ledger.Sounding().empty(), ledger.Unaccounted(m).c_str());
     const size_t after_closing = p.midi.events.size();
-    hold.reset();  // the lock goes with the window
-    p.windows.reset();
+    p.Destroy();
     QCOMPARE(p.midi.events.size(), after_closing);
   }
 };
