@@ -20,6 +20,10 @@ namespace tamble {
 struct FluidSynthEngine::Impl {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  // The pitch bend each channel holds, or -1 when unknown. The step sends a bend every tick, most
+  // often the one the channel holds already, and FluidSynth goes through every voice slot for each;
+  // a repeated bend changes nothing there and is passed over.
+  int bend[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 FluidSynthEngine::FluidSynthEngine() : impl_(std::make_unique<Impl>()) {
@@ -50,14 +54,23 @@ int FluidSynthEngine::Play(uint32_t packed) {
   const int channel = b[0] & 0x0F;
   // The synthesizer's own results are not passed on: a note off for a note that has already
   // faded, say, "fails" there but is no error of the message.
+  int* bend = impl_->bend;
   switch (b[0] & 0xF0) {
     case 0x80: fluid_synth_noteoff(s, channel, b[1]); break;
     case 0x90: fluid_synth_noteon(s, channel, b[1], b[2]); break;  // velocity 0 ends the note
     case 0xA0: fluid_synth_key_pressure(s, channel, b[1], b[2]); break;
-    case 0xB0: fluid_synth_cc(s, channel, b[1], b[2]); break;
+    case 0xB0:
+      fluid_synth_cc(s, channel, b[1], b[2]);
+      if (b[1] == 121) bend[channel] = -1;  // reset all controllers: the bend goes back too
+      break;
     case 0xC0: fluid_synth_program_change(s, channel, b[1]); break;
     case 0xD0: fluid_synth_channel_pressure(s, channel, b[1]); break;
-    case 0xE0: fluid_synth_pitch_bend(s, channel, b[1] | b[2] << 7); break;
+    case 0xE0: {
+      const int value = b[1] | b[2] << 7;
+      if (value != bend[channel]) fluid_synth_pitch_bend(s, channel, value);
+      bend[channel] = value;
+      break;
+    }
     default: break;  // system messages: nothing for a synthesizer to play
   }
   return kMidiOk;

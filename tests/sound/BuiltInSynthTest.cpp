@@ -104,6 +104,15 @@ TEST(BuiltInSynth, VolumeAndPitchBendReachTheChannel) {
   EXPECT_GT(Difference(plain, NoteAfter({Msg(0xE0, 0, 127)})), 0.1) << "full bend up";
   EXPECT_EQ(Difference(plain, NoteAfter({Msg(0xB1, 7, 0), Msg(0xE1, 0, 127)})), 0)
       << "another channel's messages leave channel 0 alone";
+  // The step sends the same bend tick after tick; each one still holds, also after the controllers
+  // were reset (which bends back to the centre).
+  const auto bent = NoteAfter({Msg(0xE0, 0, 127)});
+  EXPECT_EQ(Difference(bent, NoteAfter({Msg(0xE0, 0, 127), Msg(0xE0, 0, 127)})), 0) << "bent twice";
+  EXPECT_EQ(Difference(plain, NoteAfter({Msg(0xE0, 0, 127), Msg(0xB0, 121, 0)})), 0)
+      << "reset all controllers";
+  EXPECT_EQ(Difference(bent, NoteAfter({Msg(0xE0, 0, 127), Msg(0xB0, 121, 0), Msg(0xE0, 0, 127)})),
+            0)
+      << "the same bend after a reset";
 }
 
 TEST(BuiltInSynth, MalformedMessagesAreDropped) {
