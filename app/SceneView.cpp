@@ -52,6 +52,7 @@ void SceneView::SetModel(NodeBond* model) {
     ModelEdit edit(lock_);
     model_ = model;
     lines_.Clear();
+    handed_on_valid_ = false;
   }
   captured_ = -1;
   update();
@@ -100,10 +101,15 @@ void SceneView::PopupMenuAt(int screen_x, int screen_y) {
   if (events_) events_->PopupMenuAtScreen(at);
 }
 
-void SceneView::Repaint() {
-  lines_.Clear();
-  // The lines come after this call, so what changed is known only once the Draw has returned. The
-  // event is posted, never sent: this may be the clock's thread. One is enough until it arrives.
+void SceneView::Repaint() { lines_.Clear(); }
+
+void SceneView::DrawDone() {
+  drawn_.Take(model_, lines_);
+  if (handed_on_valid_ && tamble::ChangedArea(handed_on_, drawn_).isEmpty()) return;
+  std::swap(handed_on_, drawn_);
+  handed_on_valid_ = true;
+  // Posted, never sent: this may be the clock's thread. One is enough until it arrives, as the GUI
+  // thread then takes the frame as it is by that time.
   if (!frame_posted_) {
     frame_posted_ = true;
     QCoreApplication::postEvent(this, new QEvent(FrameEventType()));

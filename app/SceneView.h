@@ -71,12 +71,13 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
   // handler has returned and the lock is given back.
   void PopupMenuAt(int screen_x, int screen_y) override;
 
-  // SceneSurface, called from any thread under the lock: wipes last frame's lines and schedules a
-  // repaint of the part of the client area where the new frame (the shapes as they are once the
-  // model's Draw has returned, and the lines it draws now) differs from the frame on screen;
-  // nothing when the two look the same. The repaints asked for before the GUI thread comes to them
-  // make one.
+  // SceneSurface, called from any thread under the lock. Repaint wipes last frame's lines;
+  // DrawDone, once the model has drawn the new ones, schedules a repaint of the part of the client
+  // area where the new frame differs from the frame on screen. A frame that looks as the last one
+  // did costs the GUI thread nothing, not even a wake-up: a structure at rest is never repainted.
+  // The repaints asked for before the GUI thread comes to them make one.
   void Repaint() override;
+  void DrawDone() override;
 
   // StringCanvas, called under the lock: records the lines; they are painted over the balls at the
   // next paint.
@@ -120,7 +121,10 @@ class SceneView : public QWidget, public ModelHost, public StringCanvas, public 
   TColor window_colour_ = 0;
   // Written by the model's Draw, read by the copy of a frame; both under the lock.
   SceneLines lines_;     // the strings of the model's last Draw
-  bool frame_posted_ = false;  // a frame event is on its way: the lines of this Draw are coming
+  bool frame_posted_ = false;  // a frame event is on its way to the GUI thread
+  SceneFrame drawn_;           // the frame DrawDone compares
+  SceneFrame handed_on_;       // the last frame DrawDone handed on, when handed_on_valid_
+  bool handed_on_valid_ = false;
   TColor pen_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;

@@ -21,6 +21,8 @@ class SceneSurface {
  public:
   virtual ~SceneSurface() = default;
   virtual void Repaint() = 0;
+  // The strings drawn after the last Repaint are all there: the frame is complete.
+  virtual void DrawDone() {}
 };
 
 class ModelHost {

@@ -139,7 +139,8 @@ class NodeBond {
   static int CompareDepth(const Node& a, const Node& b);
 
   // --- Drawing -----------------------------------------------------------------------------------
-  // Repaints the scene through back_shape, then draws every live string on the owner's canvas.
+  // Repaints the scene through back_shape, then draws every live string on the owner's canvas,
+  // and tells back_shape the frame is done.
   void Draw();
   // Draws every live string on `canvas` in the colour of its state.
   void DrawStrings(StringCanvas& canvas) const;

@@ -11,6 +11,7 @@ void NodeBond::Draw() {
   // Repainting the full-window layer wipes last tick's lines and paints background and balls.
   if (back_shape) back_shape->Repaint();
   if (form) DrawStrings(form->Canvas());
+  if (back_shape) back_shape->DrawDone();
 }
 
 TColor NodeBond::StringColour(const Bond& bond) const {
