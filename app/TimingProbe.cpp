@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 
 #include "model/SimulationClock.h"
 
@@ -15,9 +16,12 @@ void WriteClockReport(const SimulationClock& clock) {
   if (path.isEmpty()) return;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\n")
+  using Ms = std::chrono::duration<double, std::milli>;
+  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\nlatest_wake_ms %3\nlongest_tick_ms %4\n")
                  .arg(clock.Ticks())
                  .arg(clock.MissedDeadlines())
+                 .arg(Ms(clock.LongestLateness()).count(), 0, 'f', 2)
+                 .arg(Ms(clock.LongestTick()).count(), 0, 'f', 2)
                  .toUtf8());
   file.commit();
 }

@@ -1,9 +1,12 @@
 // Aids for measuring the clock (scripts/measure-timing); nothing happens unless their variables are
 // set.
 //   TAMBLE_CLOCK_REPORT=<file>      at closing, the clock's own count of ticks and of missed
-//                                   deadlines is written into the file:
+//                                   deadlines, the latest it woke after a deadline and the
+//                                   longest tick (lock wait included) are written into the file:
 //                                     ticks <n>
 //                                     missed_deadlines <n>
+//                                     latest_wake_ms <ms>
+//                                     longest_tick_ms <ms>
 //   TAMBLE_TEST_STALL_GUI=<ms>/<ms> for tests only: the GUI thread sleeps the first number of
 //                                   milliseconds every second number of milliseconds, as a window
 //                                   system or a slow repaint might hold it.

@@ -19,6 +19,14 @@ void NameThisThread() {
 #endif
 }
 
+// Keeps the longer of `longest` and `d`; for the one thread that writes it.
+void KeepLongest(std::atomic<SimulationClock::Clock::rep>& longest,
+                 SimulationClock::Clock::duration d) {
+  if (d.count() > longest.load(std::memory_order_relaxed)) {
+    longest.store(d.count(), std::memory_order_relaxed);
+  }
+}
+
 }  // namespace
 
 SimulationClock::SimulationClock(Clock::duration period, std::function<void()> tick)
@@ -56,6 +64,7 @@ void SimulationClock::Run(Clock::time_point start) {
     if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
     lock.unlock();
     const Clock::time_point now = Clock::now();
+    KeepLongest(latest_, now - due);
     if (now - due > period_) {
       // Woke too late to keep the grid without a burst of catch-up ticks: the missed ones are
       // dropped, and a new schedule starts with this tick.
@@ -64,6 +73,7 @@ void SimulationClock::Run(Clock::time_point start) {
       n = 0;
     }
     tick_();
+    KeepLongest(longest_, Clock::now() - now);
     ticks_.fetch_add(1, std::memory_order_relaxed);
     ++n;
     lock.lock();

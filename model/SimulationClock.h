@@ -40,6 +40,10 @@ class SimulationClock {
   uint64_t Ticks() const { return ticks_.load(std::memory_order_relaxed); }
   // How often the thread woke more than a period late and started a new schedule.
   uint64_t MissedDeadlines() const { return missed_.load(std::memory_order_relaxed); }
+  // The latest the thread woke after a tick's deadline, and the longest a tick took (waiting for
+  // what it locks included), over every start.
+  Clock::duration LongestLateness() const { return Clock::duration(latest_.load()); }
+  Clock::duration LongestTick() const { return Clock::duration(longest_.load()); }
 
  private:
   void Run(Clock::time_point start);
@@ -52,6 +56,8 @@ class SimulationClock {
   std::thread thread_;            // started and joined by the controlling thread only
   std::atomic<uint64_t> ticks_{0};
   std::atomic<uint64_t> missed_{0};
+  std::atomic<Clock::rep> latest_{0};   // written by the clock's thread only
+  std::atomic<Clock::rep> longest_{0};  // written by the clock's thread only
 };
 
 }  // namespace tamble
