@@ -8,10 +8,12 @@
  * then prints, for each port, the intervals between successive tick messages inside the window
  * (messages whose status byte is --tick-status, default 0xE0: a pitch bend on channel 1):
  *   <port> ticks=<n> median_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
- * "lost" is how many ticks fewer arrived than periods passed between the first and the last (a
- * negative number: more ticks than periods, a burst); it does not count a tick that came late and
- * the next one early. "drift" is how far the last tick lies from the first plus one period for each
- * period passed, per minute; a drift beyond half a period in all would read as a tick lost.
+ * Each tick is put on the grid of periods from the first one (the nearest period); "lost" is how
+ * many places of the grid up to the last tick stayed empty (a negative number: more ticks than
+ * places, a burst). "drift" is the least-squares slope of the arrival times over their places on
+ * the grid, less the period, times the periods in a minute: how far the ticks run ahead of (less
+ * than 0) or behind the period, per minute, using every tick rather than the first and the last
+ * alone, so that the delivery's jitter at either end does not show as drift.
  *
  * Usage: timing-recorder [--period-ms 50] [--tick-status 0xE0] [--log FILE] [--name CLIENT]
  */
@@ -96,15 +98,27 @@ static void PrintStats(const char* port, const int64_t* ticks, size_t n, double 
   }
   double* gaps = malloc((n - 1) * sizeof *gaps);
   for (size_t i = 1; i < n; ++i) gaps[i - 1] = (double)(ticks[i] - ticks[i - 1]) / 1e6;
-  const double span_ms = (double)(ticks[n - 1] - ticks[0]) / 1e6;
-  const long periods = (long)(span_ms / period_ms + 0.5);
-  const long lost = periods + 1 - (long)n;
-  const double drift_ms = span_ms - period_ms * (double)periods;
+  /* Places on the grid, and the least-squares line through (place, time). */
+  double sum_k = 0, sum_t = 0, sum_kk = 0, sum_kt = 0;
+  long last_place = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double t = (double)(ticks[i] - ticks[0]) / 1e6;
+    const long k = (long)(t / period_ms + 0.5);
+    sum_k += (double)k;
+    sum_t += t;
+    sum_kk += (double)k * (double)k;
+    sum_kt += (double)k * t;
+    last_place = k;
+  }
+  const double count = (double)n;
+  const double slope = (count * sum_kt - sum_k * sum_t) / (count * sum_kk - sum_k * sum_k);
+  const double drift_ms_per_min = (slope - period_ms) * (60000.0 / period_ms);
+  const long lost = last_place + 1 - (long)n;
   qsort(gaps, n - 1, sizeof *gaps, CompareDoubles);
   printf("%s ticks=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
          "lost=%ld\n",
          port, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01),
-         Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms / (span_ms / 60000.0), lost);
+         Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms_per_min, lost);
   free(gaps);
 }
 
