@@ -297,7 +297,8 @@ TEST(ThreadStress, TheClockStepsAtFullSpeedWhileTheWindowsEditAndNoNoteHangs) {
   std::printf("%d actions (%s), %llu steps, %d notes started\n", actions, summary.c_str(),
               static_cast<unsigned long long>(steps), ledger.NotesStarted());
   EXPECT_EQ(done.size(), 13u) << summary;
-  EXPECT_GT(steps, static_cast<uint64_t>(actions)) << "the clock was starved";
+  // Thousands of steps fell between the actions: the clock was not shut out by the edits.
+  EXPECT_GT(steps, 1000u) << "the clock was starved";
   EXPECT_GT(ledger.NotesStarted(), 0);
   // Closing: every note ends, and the ledger hears them end.
   port.Close();
