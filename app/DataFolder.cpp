@@ -7,7 +7,7 @@
 
 namespace tamble {
 
-QString DataFolder() {
+QString DataFolder(bool create) {
   QString folder = qEnvironmentVariable("TAMBLE_HOME");
   if (folder.isEmpty()) {
     const QString exe_dir = QCoreApplication::applicationDirPath();
@@ -18,13 +18,13 @@ QString DataFolder() {
                  : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   }
   folder = QDir::cleanPath(QDir(folder).absolutePath());
-  QDir().mkpath(folder);
+  if (create) QDir().mkpath(folder);
   return folder;
 }
 
-QString SettingsFilePath() {
+QString SettingsFilePath(bool create) {
   const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-  return DataFolder() + QLatin1Char('/') + base + QStringLiteral(".INI");
+  return DataFolder(create) + QLatin1Char('/') + base + QStringLiteral(".INI");
 }
 
 QString DefaultModelPath() { return DataFolder() + QStringLiteral("/Default.DAT"); }
