@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/IniFile.h"
 #include "app/StartupProbe.h"
 #include "dialogs/About.h"
@@ -22,6 +23,7 @@
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
+#include "sound/MidiCapture.h"
 #include "sound/MidiPort.h"
 #include "support/Help.h"
 #include "support/Usr_env.h"
@@ -114,6 +116,9 @@ void TTambleMainForm::SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesign
 
 void TTambleMainForm::FormDestroy() {
   Timer1->stop();
+  // An export still being written is cancelled: its thread ends before anything goes.
+  delete export_;
+  export_ = nullptr;
   // The model goes before the port it borrows; the scene view must not paint a freed model.
   BackShape->SetModel(nullptr);
   model_.reset();

@@ -19,6 +19,8 @@ class QTimer;
 
 namespace tamble {
 
+class ExportCommand;
+class MidiCapture;
 class MidiOutService;
 class NodeBond;
 class TMidiPort;
@@ -45,6 +47,9 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   // is first shown, which places and shows them.
   void SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesignDlg* design, TAboutBox* about);
 
+  // Everything the port has sent lately, which the file menu's export writes.
+  MidiCapture& Capture() { return *capture_; }
+
   // MainWindowAccess
   NodeBond& Model() override { return *model_; }
   TMidiPort& MidiPort() override { return *midi_port_; }
@@ -61,6 +66,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void FileOpenItemClick();
   void FileSaveItemClick();
   void FileSaveAsItemClick();
+  void FileExportItemClick();
   void ExitItemClick();
   void ContentsItemClick();
   void AboutItemClick();
@@ -165,8 +171,11 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
 
   std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
   MidiOutService* midi_service_ = nullptr;
+  std::unique_ptr<MidiCapture> capture_;  // hears every message of the port
   std::unique_ptr<TMidiPort> midi_port_;
   std::unique_ptr<NodeBond> model_;
+  ExportCommand* export_ = nullptr;          // owned as a child object
+  QAction* file_export_item_ = nullptr;     // "演奏を書き出す(&E)...", off while an export runs
   BackgroundState background_;
   bool shown_once_ = false;
   bool closed_ = false;

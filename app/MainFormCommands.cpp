@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/MainForm.h"
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
@@ -77,6 +78,11 @@ void TTambleMainForm::FileSaveAsItemClick() {
     SetTitle();
     ShowFileError(error);
   }
+}
+
+void TTambleMainForm::FileExportItemClick() {
+  export_->Run(DataFileName);
+  UpdateActions();
 }
 
 void TTambleMainForm::EditAddItemClick() {

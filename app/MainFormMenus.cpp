@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/ExportCommand.h"
 #include "app/MainForm.h"
 #include "app/MenuHelp.h"
 #include "dialogs/About.h"
@@ -48,6 +49,8 @@ void TTambleMainForm::BuildMenus() {
   FileOpenItem = File1->addAction(QStringLiteral("開く(&O)..."));
   FileSaveItem = File1->addAction(QStringLiteral("上書き保存(&S)"));
   FileSaveAsItem = File1->addAction(QStringLiteral("名前をつけて保存(&A)..."));
+  file_export_item_ = File1->addAction(tr("演奏を書き出す(&E)..."));
+  file_export_item_->setObjectName(QStringLiteral("FileExportItem"));
   File1->addSeparator();
   ExitItem = File1->addAction(QStringLiteral("終了(&X)"));
 
@@ -86,6 +89,7 @@ void TTambleMainForm::BuildMenus() {
   connect(FileOpenItem, &QAction::triggered, this, &TTambleMainForm::FileOpenItemClick);
   connect(FileSaveItem, &QAction::triggered, this, &TTambleMainForm::FileSaveItemClick);
   connect(FileSaveAsItem, &QAction::triggered, this, &TTambleMainForm::FileSaveAsItemClick);
+  connect(file_export_item_, &QAction::triggered, this, &TTambleMainForm::FileExportItemClick);
   connect(ExitItem, &QAction::triggered, this, &TTambleMainForm::ExitItemClick);
   connect(ContentsItem, &QAction::triggered, this, &TTambleMainForm::ContentsItemClick);
   connect(AboutItem, &QAction::triggered, this, &TTambleMainForm::AboutItemClick);
@@ -122,6 +126,7 @@ void TTambleMainForm::UpdateActions() {
   AllowCutAction->setChecked(model_->allow_cut);
   Show3DAction->setChecked(model_->is3D);
   DelBondAction->setEnabled(model_->sel_bond != nullptr);
+  file_export_item_->setEnabled(!(export_ && export_->Running()));
 }
 
 void TTambleMainForm::PopupMenu1Popup() {

@@ -18,6 +18,9 @@ struct FileDialogOptions {
   QString directory;         // the folder the dialog starts in
   QString file_name;         // the name preset in the dialog
   bool confirm_overwrite = false;  // save dialogs: ask before replacing a file
+  // The suffix added to a name typed without one follows the filter chosen (its first pattern's
+  // extension) instead of default_suffix.
+  bool suffix_from_filter = false;
 };
 
 class UserPrompts {
@@ -30,6 +33,8 @@ class UserPrompts {
   virtual std::optional<QColor> PickColour(QWidget* parent, const QColor& initial) = 0;
   // An error the user must see: a file that cannot be read or written, a bad setting.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // A notice that is no error, such as why a command has nothing to do.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 };
 
 // The prompts in use: Qt's own dialogs unless a test installed others.

@@ -39,6 +39,7 @@ void PutLittleEndian(unsigned char* at, uint32_t value) {
 }  // namespace
 
 bool SetOggSerial(std::string& bytes, uint32_t serial) {
+  if (bytes.empty()) return false;
   auto* data = reinterpret_cast<unsigned char*>(bytes.data());
   // Check every page first, so that bytes of another kind are left as they are.
   size_t pages_end = 0;

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -98,9 +99,10 @@ struct SoundFileCloser {
 
 void WriteSoundFile(const Performance& performance, ExportFormat format, const std::string& path,
                     const std::string& soundfont, ExportProgress* progress) {
-  OfflineRender render(performance, soundfont, path);
   try {
+    // A file that cannot be made fails before the SoundFont is loaded.
     ReplacingFile file(path);
+    OfflineRender render(performance, soundfont, path);
     Stream stream{file.Stream()};
     SF_VIRTUAL_IO io = StreamIo();
     SF_INFO info{};
@@ -112,8 +114,6 @@ void WriteSoundFile(const Performance& performance, ExportFormat format, const s
       if (stream.error) file.Fail(stream.error);
       throw ExportError(ExportError::Kind::kEncoder, path, sf_strerror(nullptr));
     }
-    // A peak beyond full scale is clipped rather than wrapped round.
-    sf_command(sound.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (format == ExportFormat::kOgg) {
       double compression = 1.0 - kVorbisQuality;
       sf_command(sound.get(), SFC_SET_COMPRESSION_LEVEL, &compression, sizeof compression);
@@ -122,9 +122,15 @@ void WriteSoundFile(const Performance& performance, ExportFormat format, const s
     std::vector<float> chunk(2 * kChunkFrames);
     const double total = static_cast<double>(render.TotalFrames());
     for (int frames; (frames = render.Next(chunk.data(), kChunkFrames)) > 0;) {
+      // A peak beyond full scale is clipped here rather than wrapped round by the conversion to
+      // integers. (libsndfile's own clipping rounds towards minus infinity, which turns the
+      // synthesizer's tiny offset against denormals into a sample of -1 in the silence.)
+      for (int i = 0; i < 2 * frames; ++i) chunk[i] = std::clamp(chunk[i], -1.0f, 1.0f);
       if (sf_writef_float(sound.get(), chunk.data(), frames) != frames) {
+        const std::string message = sf_strerror(sound.get());
+        sound.reset();  // closed before the file it writes to goes
         if (stream.error) file.Fail(stream.error);
-        throw ExportError(ExportError::Kind::kEncoder, path, sf_strerror(sound.get()));
+        throw ExportError(ExportError::Kind::kEncoder, path, message);
       }
       if (progress) {
         if (progress->cancel) throw ExportCancelled();

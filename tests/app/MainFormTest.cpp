@@ -7,10 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#endif
 
 #include "app/IniFile.h"
 #include "dialogs/DsgnDlg.h"
@@ -18,6 +14,7 @@
 #include "dialogs/SndDlg.h"
 #include "sound/MidiPort.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -67,30 +64,6 @@ QString Live(Program& p, const QString& name) {
 
 using Expectations = QMap<QString, QString>;
 
-#ifndef _WIN32
-// While it lives, no file of this process may grow beyond `bytes`; a write beyond fails (EFBIG)
-// instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_limit_);
-    rlimit limit = old_limit_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_limit_);
-    signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_limit_{};
-  void (*old_handler_)(int) = nullptr;
-};
-#endif
 
 }  // namespace
 
@@ -426,7 +399,8 @@ class MainFormTest : public QObject {
       return list;
     };
     QCOMPARE(texts(main.File1),
-             QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+             QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...",
+                          "演奏を書き出す(&E)...", "-", "終了(&X)"}));
     QCOMPARE(texts(main.Setup1),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "マウス操作(&M)", "-", "3D化"}));

@@ -20,6 +20,7 @@ class ScriptedPrompts : public UserPrompts {
   std::vector<FileDialogOptions> file_questions;      // what each file dialog was opened with
   std::vector<QColor> colour_questions;               // the colour each picker opened on
   std::vector<QString> errors;                        // every error shown
+  std::vector<QString> messages;                      // every notice shown
 
   std::optional<QString> OpenFileName(QWidget*, FileDialogOptions& options) override {
     return NextFile(options);
@@ -35,6 +36,7 @@ class ScriptedPrompts : public UserPrompts {
     return answer;
   }
   void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
+  void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
 
  private:
   std::optional<QString> NextFile(FileDialogOptions& options) {
