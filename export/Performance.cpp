@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdint>
 
 namespace tamble {
 
@@ -49,12 +50,26 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
   auto m = messages.begin();
   for (; m != messages.end() && m->time_us < start; ++m) ApplyToChannels(m->packed, p.start);
 
+  // Until a channel's first note, what changes its instrument, volume or bend is part of how it
+  // starts: the file's tracks then begin with (and are named after) what they play.
+  std::array<int64_t, TMidiPort::kChannels> first_note_at;
+  first_note_at.fill(INT64_MAX);
+  for (auto n = m; n != messages.end(); ++n) {
+    int64_t& first = first_note_at[Channel(n->packed)];
+    if (IsNoteOn(n->packed) && first == INT64_MAX) first = n->time_us;
+  }
+
   ChannelStates now = p.start;
   std::array<std::bitset<kNotes>, TMidiPort::kChannels> sounding;
   for (; m != messages.end(); ++m) {
     const uint32_t packed = m->packed;
     const int64_t at = m->time_us - start;
     const int channel = Channel(packed);
+    if (SetsChannelState(packed) && m->time_us < first_note_at[channel]) {
+      ApplyToChannels(packed, p.start);
+      ApplyToChannels(packed, now);
+      continue;
+    }
     if (IsNoteOn(packed)) {
       sounding[channel].set(Data1(packed));
       p.plays[channel] = true;

@@ -16,7 +16,8 @@ struct Performance {
   // The silence before the first note.
   static constexpr int64_t kLeadInMicroseconds = 1'000'000;
 
-  // Each channel's program, volume and bend at the start.
+  // Each channel's program, volume and bend at the start, with what was set on it before its first
+  // note (a program chosen half a second before the channel plays belongs to its start).
   ChannelStates start{};
   // The channels with at least one note; only their messages are kept.
   std::array<bool, TMidiPort::kChannels> plays{};

@@ -74,22 +74,27 @@ TEST(Performance, StartsASecondBeforeTheFirstNoteWithTheChannelsSetAndEndsWithTh
   p.port.PitchBend(0, 64);
   p.At(500'000).NoteOn(0, 50, 0);        // ends a note played before the capture: left out
   p.port.ProgramChange(5, 20);           // a channel that never plays: left out
+  p.At(2'500'000).ProgramChange(0, 12);  // chosen before the channel plays: how it starts
   p.At(3'000'500).NoteOn(0, 64, 100);
   p.port.PitchBend(0, 64);               // a bend every tick that changes nothing: left out
   p.At(3'050'500).PitchBend(0, 70);
+  p.At(3'100'500).ProgramChange(0, 13);  // while it plays: kept where it was chosen
   p.At(3'800'000).NoteOn(0, 64, 0);
   p.At(4'000'000).PitchBend(0, 60);      // after the last note: left out
   p.At(9 * kSecond);
 
   const Performance perf = p.Perform();
   EXPECT_EQ(perf.start_on_capture_clock_us, 2'000'500);
-  EXPECT_EQ(perf.start[0], (ChannelState{11, 90, 64 << 7}));
+  EXPECT_EQ(perf.start[0], (ChannelState{12, 90, 64 << 7}));
   EXPECT_EQ(perf.length_us, 1'799'500);
   EXPECT_EQ(perf.notes, 1u);
   EXPECT_TRUE(perf.plays[0]);
   EXPECT_FALSE(perf.plays[5]);
   const std::vector<std::pair<int64_t, uint32_t>> want = {
-      {1'000'000, Msg(0x90, 64, 100)}, {1'050'000, Msg(0xE0, 0, 70)}, {1'799'500, Msg(0x90, 64, 0)}};
+      {1'000'000, Msg(0x90, 64, 100)},
+      {1'050'000, Msg(0xE0, 0, 70)},
+      {1'100'000, Msg(0xC0, 13)},
+      {1'799'500, Msg(0x90, 64, 0)}};
   ASSERT_EQ(perf.events.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(perf.events[i].time_us, want[i].first) << i;
