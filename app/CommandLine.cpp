@@ -110,22 +110,24 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                 Tr("この説明を表示して終了します。"));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Tr("バージョンを表示して終了します。"));
+  // The value names stay in ASCII: the help's columns count characters, and wide ones would
+  // push the descriptions out of line.
   const QCommandLineOption render(
       QStringLiteral("render"),
       Tr("窓を開かずにモデルファイルを演奏して、--output のファイルに書き出します。"
          "音の出る装置も画面もいりません。"),
-      Tr("モデル.DAT"));
+      QStringLiteral("MODEL.DAT"));
   const QCommandLineOption seconds(QStringLiteral("seconds"),
                                    Tr("--render で演奏する秒数 (50 ミリ秒ごとに 1 ステップ)。"),
-                                   Tr("秒数"));
+                                   QStringLiteral("N"));
   const QCommandLineOption output(
       QStringLiteral("output"),
       Tr("--render の書き出し先。拡張子で形式を選びます: .mid (MIDI)、.wav、.flac、.ogg。"),
-      Tr("ファイル"));
+      QStringLiteral("FILE"));
   const QCommandLineOption settings(
       QStringLiteral("settings"),
       Tr("--render で使う設定ファイル。省略するといつもの設定ファイルを読みます (書き込みはしません)。"),
-      Tr("設定.INI"));
+      QStringLiteral("INI"));
   parser.addOption(help);
   parser.addOption(version);
   for (const QCommandLineOption* option : {&render, &seconds, &output, &settings}) {
