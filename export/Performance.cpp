@@ -1,7 +1,6 @@
 #include "export/Performance.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdint>
 
 namespace tamble {
@@ -60,7 +59,15 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
   }
 
   ChannelStates now = p.start;
-  std::array<std::bitset<kNotes>, TMidiPort::kChannels> sounding;
+  // How many times each key sounds: two strings may play the same note on one channel, and each
+  // note off is kept so that a reader pairs every note on with one.
+  std::array<std::array<int, kNotes>, TMidiPort::kChannels> sounding{};
+  auto any_sounding = [&sounding](int channel) {
+    for (int count : sounding[channel]) {
+      if (count > 0) return true;
+    }
+    return false;
+  };
   for (; m != messages.end(); ++m) {
     const uint32_t packed = m->packed;
     const int64_t at = m->time_us - start;
@@ -71,17 +78,18 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
       continue;
     }
     if (IsNoteOn(packed)) {
-      sounding[channel].set(Data1(packed));
+      ++sounding[channel][Data1(packed)];
       p.plays[channel] = true;
       ++p.notes;
       p.length_us = std::max(p.length_us, at);
     } else if (IsNoteOff(packed)) {
-      if (!sounding[channel].test(Data1(packed))) continue;  // its note on was before the capture
-      sounding[channel].reset(Data1(packed));
+      int& count = sounding[channel][Data1(packed)];
+      if (count == 0) continue;  // its note on was before the capture
+      --count;
       p.length_us = at;
     } else if (EndsAllNotes(packed)) {
-      if (sounding[channel].none()) continue;
-      sounding[channel].reset();
+      if (!any_sounding(channel)) continue;
+      sounding[channel].fill(0);
       p.length_us = at;
     } else if (SetsChannelState(packed)) {
       const ChannelState before = now[channel];
@@ -94,12 +102,16 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
 
   // Notes still sounding end when the snapshot was taken.
   bool open_notes = false;
-  for (const auto& notes : sounding) open_notes = open_notes || notes.any();
+  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
+    open_notes = open_notes || any_sounding(channel);
+  }
   if (open_notes) {
     p.length_us = std::max(p.length_us, snapshot.taken_at_us - start);
     for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
       for (int note = 0; note < kNotes; ++note) {
-        if (sounding[channel].test(note)) p.events.push_back({p.length_us, NoteOff(channel, note)});
+        for (int n = 0; n < sounding[channel][note]; ++n) {
+          p.events.push_back({p.length_us, NoteOff(channel, note)});
+        }
       }
     }
   }

@@ -114,6 +114,28 @@ TEST(Performance, ANoteStillSoundingEndsWhenTheSnapshotIsTaken) {
   EXPECT_EQ(perf.events.back().packed, Msg(0x91, 60, 0));
 }
 
+// Two strings on one note: each note on keeps its note off, the last of which ends the file.
+TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
+  Played p;
+  p.At(2 * kSecond).NoteOn(0, 72, 90);
+  p.At(2'100'000).NoteOn(0, 72, 80);
+  p.At(2'500'000).NoteOn(0, 72, 0);
+  p.At(2'700'000).NoteOn(0, 72, 0);
+  p.At(2'900'000).NoteOn(0, 72, 0);  // one more than was played: left out
+  p.At(3'100'000).NoteOn(0, 50, 70);
+  p.At(3'200'000).NoteOn(0, 50, 70);
+  p.At(3'300'000).AllNotesOff(0);    // ends both
+  p.At(6 * kSecond);
+  const Performance perf = p.Perform();
+  EXPECT_EQ(perf.notes, 4u);
+  EXPECT_EQ(perf.length_us, 2'300'000);
+  std::vector<uint32_t> kept;
+  for (const TimedMessage& e : perf.events) kept.push_back(e.packed);
+  EXPECT_EQ(kept, (std::vector<uint32_t>{Msg(0x90, 72, 90), Msg(0x90, 72, 80), Msg(0x90, 72, 0),
+                                          Msg(0x90, 72, 0), Msg(0x90, 50, 70), Msg(0x90, 50, 70),
+                                          Msg(0xB0, 123, 0)}));
+}
+
 TEST(Performance, WithoutANoteThereIsNothingToWrite) {
   Played p;
   p.port.ProgramChange(0, 3);
