@@ -153,7 +153,8 @@ class ExportMenuTest : public QObject {
     }
     main.Capture().SetClock(nullptr);
 
-    const QString target = out_.filePath("long.flac");
+    // Ogg Vorbis, the slowest to write: still going when the button is pressed.
+    const QString target = out_.filePath("long.ogg");
     p.prompts.file_answers.push_back(target);
     ExportItem(main)->trigger();
     QVERIFY(!ExportItem(main)->isEnabled());
