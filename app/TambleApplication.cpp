@@ -5,6 +5,7 @@
 #include "app/MainForm.h"
 #include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "dialogs/UserPrompts.h"
@@ -35,7 +36,7 @@ void ShowException(std::exception_ptr error) {
   Prompts().ShowError(nullptr, message);
 }
 
-TambleWindows::TambleWindows(MidiOutService* midi) {
+TambleWindows::TambleWindows(MidiOutService* midi) : Help(std::make_unique<HelpWindowViewer>()) {
   TambleMainForm = std::make_unique<TTambleMainForm>(midi);
   TTambleMainForm& main = *TambleMainForm;
   // The tool windows are the main window's: they stay above it and have no taskbar entry.
@@ -53,6 +54,7 @@ TambleWindows::~TambleWindows() {
   delete ParamDlg.data();
   delete SoundDlg.data();
   TambleMainForm.reset();
+  Help.reset();
 }
 
 }  // namespace tamble

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace tamble {
 
@@ -22,8 +21,24 @@ constexpr ContextPage kPages[] = {
     {kHelpFileMenu, "file.html"},
 };
 
-// The help lies in "help" beside the executable (the build copies it there), or, for an installed
-// program, in share/tamble/help next to its bin folder.
+HelpViewer* g_viewer = nullptr;
+
+QUrl PageUrl(const QString& page, const QString& anchor) {
+  QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
+  if (!anchor.isEmpty()) url.setFragment(anchor);
+  return url;
+}
+
+void Show(const QUrl& url) {
+  if (g_viewer) {
+    g_viewer->ShowHelpPage(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+}  // namespace
+
 QString HelpFolder() {
   const QString exe_dir = QCoreApplication::applicationDirPath();
   const QString beside = exe_dir + QStringLiteral("/help");
@@ -34,25 +49,22 @@ QString HelpFolder() {
   return beside;
 }
 
-void Open(const QString& page, const QString& anchor) {
-  QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
-  if (!anchor.isEmpty()) url.setFragment(anchor);
-  QDesktopServices::openUrl(url);
-}
+QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
 
-}  // namespace
-
-void ShowHelpContents() { Open(QStringLiteral("index.html"), QString()); }
-
-void ShowHelpContext(int context) {
+QUrl HelpContextUrl(int context) {
   for (const ContextPage& entry : kPages) {
     if (entry.context == context) {
-      Open(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
-      return;
+      return PageUrl(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
     }
   }
   // A number without a section of its own still leads somewhere useful.
-  ShowHelpContents();
+  return HelpContentsUrl();
 }
+
+void SetHelpViewer(HelpViewer* viewer) { g_viewer = viewer; }
+
+void ShowHelpContents() { Show(HelpContentsUrl()); }
+
+void ShowHelpContext(int context) { Show(HelpContextUrl(context)); }
 
 }  // namespace tamble

@@ -1,7 +1,6 @@
 // The main window's life: the first start, the settings it reads and writes, closing, the frame,
 // the placement of the windows, the tool windows and their check marks.
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "sound/MidiPort.h"
+#include "support/Help.h"
 #include "tests/app/ProgramFixture.h"
 
 using namespace tamble;
@@ -94,13 +94,13 @@ class FileSizeLimit {
 
 }  // namespace
 
-// Stands in for the desktop's browser.
-class UrlSink : public QObject {
-  Q_OBJECT
+// Stands in for the help window while it lives: records the pages asked for.
+class HelpSink : public HelpViewer {
  public:
+  HelpSink() { SetHelpViewer(this); }
+  ~HelpSink() override { SetHelpViewer(nullptr); }
+  void ShowHelpPage(const QUrl& url) override { opened << url; }
   QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
 };
 
 class MainFormTest : public QObject {
@@ -442,12 +442,10 @@ class MainFormTest : public QObject {
   void F1OpensTheMainWindowsHelp() {
     Program p;
     p.Start();
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     p.Main().activateWindow();
     QTest::keyClick(&p.Main(), Qt::Key_F1);
     p.Main().ContentsItem->trigger();
-    QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(sink.opened.size(), 2);
     QCOMPARE(sink.opened[0].fragment(), QStringLiteral("context-1"));
     QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
@@ -482,15 +480,48 @@ class MainFormTest : public QObject {
       if (a->text() == item) target = a;
     }
     QVERIFY(target);
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     m->popup(QPoint(10, 10));
     m->setActiveAction(target);
     QTest::keyClick(m, Qt::Key_F1);
     m->hide();
-    QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(sink.opened.size(), 1);
     QCOMPARE(sink.opened[0].fragment(), anchor);
+  }
+
+  // The main window's F1 must not win over a tool window's own help while that window is active.
+  void F1InAToolWindowOpensItsOwnHelp_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("sound") << "SoundDlg" << "context-3";
+    QTest::newRow("parameters") << "ParamDlg" << "context-4";
+    QTest::newRow("design") << "DesignDlg" << "context-5";
+  }
+  void F1InAToolWindowOpensItsOwnHelp() {
+    QFETCH(QString, window);
+    QFETCH(QString, anchor);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    QWidget* tool = window == "SoundDlg"    ? static_cast<QWidget*>(p.windows->SoundDlg)
+                    : window == "ParamDlg" ? static_cast<QWidget*>(p.windows->ParamDlg)
+                                            : static_cast<QWidget*>(p.windows->DesignDlg);
+    tool->show();
+    tool->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tool));
+    // Clicked inside: the first control that takes focus has it, or else the window itself.
+    QWidget* focus = tool->focusWidget() ? tool->focusWidget() : tool;
+    QVERIFY(focus->window() == tool);
+    HelpSink sink;
+    QTest::keyClick(focus, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 1);
+    QCOMPARE(sink.opened[0].fragment(), anchor);
+    // The main window's own F1 still opens its help once it is active again.
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 2);
+    QCOMPARE(sink.opened[1].fragment(), QStringLiteral("context-1"));
   }
 
   void MaximisedWindowStoresItsNormalBounds() {
