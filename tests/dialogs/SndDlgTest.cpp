@@ -257,7 +257,8 @@ void SndDlgTest::looksAsLaidOut() {
   main.scene.model.Volume = 127;  // the widest volume
   TSoundDlg dlg(main);
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
   QCOMPARE(dlg.size(), QSize(214, 203));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
