@@ -125,20 +125,26 @@ void TTambleMainForm::FormDestroy() {
 void TTambleMainForm::setVisible(bool visible) {
   // The first showing runs before the window reaches the screen, so that it appears where and as
   // large as it was last time.
-  if (visible && !shown_once_) {
+  const bool first_showing = visible && !shown_once_;
+  if (first_showing) {
     shown_once_ = true;
     FormShow();
   }
   QMainWindow::setVisible(visible);
+  // The parameter window FormShow asked for goes up only now. A window manager learns that a tool
+  // window belongs to the main window only when the main window is on screen first; one shown
+  // earlier is taken for a window of its own, and ends up above the program's dialogs, or hidden
+  // behind the main window once that covers the screen.
+  if (first_showing && show_param_dlg_ && ParamDlg) ParamDlg->show();
+  show_param_dlg_ = false;
 }
 
 void TTambleMainForm::FormShow() {
   RestorePlacements();
   EnableXYRotation();
-  if (IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true) &&
-      ParamDlg) {
-    ParamDlg->show();
-  }
+  // Shown right after the main window (see setVisible).
+  show_param_dlg_ =
+      IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true);
   LastFile = IniFile->ReadString(QStringLiteral("General"), QStringLiteral("LastFile"), QString());
   SetWindowColour(model_->background);
   if (!QFileInfo(LastFile).isFile()) LastFile.clear();

@@ -169,6 +169,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   std::unique_ptr<NodeBond> model_;
   BackgroundState background_;
   bool shown_once_ = false;
+  bool show_param_dlg_ = false;  // FormShow asked for the parameter window
   bool closed_ = false;
   bool titlebar_hidden_ = false;
   QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state

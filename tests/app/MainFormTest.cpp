@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -93,6 +94,21 @@ class FileSizeLimit {
 #endif
 
 }  // namespace
+
+// Calls `on_show` whenever `window` is shown.
+class ShowWatcher : public QObject {
+ public:
+  ShowWatcher(QWidget* window, std::function<void()> on_show) : on_show_(std::move(on_show)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) on_show_();
+    return false;
+  }
+
+ private:
+  std::function<void()> on_show_;
+};
 
 // Stands in for the help window while it lives: records the pages asked for.
 class HelpSink : public HelpViewer {
@@ -365,6 +381,31 @@ class MainFormTest : public QObject {
       QVERIFY(!c.action->isChecked());
       QVERIFY(main.Setup1->actions().contains(c.action));
       QVERIFY(main.PopupMenu1->actions().contains(c.action));
+    }
+  }
+
+  // A window manager keeps a tool window above the main window, and below the program's dialogs,
+  // only when it knows the main window as the tool window's own; it learns that only when the main
+  // window is on screen first. So the parameter window of the first showing goes up after the main
+  // window, and every tool window names the main window as its parent and does not stay on top.
+  void EveryToolWindowBelongsToTheMainWindowOnScreen() {
+    Program p;
+    p.Start(false);
+    TTambleMainForm& main = p.Main();
+    QWidget* param = p.windows->ParamDlg;
+    bool main_was_on_screen = false;
+    ShowWatcher watcher(param, [&] { main_was_on_screen = main.isVisible(); });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(param->isVisible());
+    QVERIFY(main_was_on_screen);
+    p.windows->SoundDlg->show();
+    p.windows->DesignDlg->show();
+    for (QWidget* tool : {param, static_cast<QWidget*>(p.windows->SoundDlg),
+                          static_cast<QWidget*>(p.windows->DesignDlg)}) {
+      QVERIFY(tool->windowHandle());
+      QCOMPARE(tool->windowHandle()->transientParent(), main.windowHandle());
+      QVERIFY(!tool->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
   }
 
