@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
@@ -303,6 +305,29 @@ QRect TTambleMainForm::NormalBounds() const {
   QRect normal = normalGeometry();
   if (!normal.isValid()) normal = geometry();
   return QRect(normal.topLeft() - frame_offset_, normal.size());
+}
+
+void TTambleMainForm::showEvent(QShowEvent* event) {
+  // The last moment before the window goes on screen.
+  if (!event->spontaneous() && !frame_placed_) {
+    frame_placed_ = true;
+    KeepFramePlace();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TTambleMainForm::KeepFramePlace() {
+  // A window the window system already knows but has not shown yet (it became the parent of a
+  // message box shown before it) takes its place as that of its inside, not of its frame: each
+  // start after such a box would put it a title bar's height higher than it was. Its frame is
+  // placed instead, as for a window that is not known yet.
+  if (testAttribute(Qt::WA_WState_Created) && windowHandle() &&
+      windowState() == Qt::WindowNoState) {
+    // The size first, so that the showing finds the window where it is and leaves the frame's
+    // place alone.
+    windowHandle()->setGeometry(geometry());
+    windowHandle()->setFramePosition(pos());
+  }
 }
 
 void TTambleMainForm::RememberFrameOffset() {

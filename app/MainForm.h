@@ -145,6 +145,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -162,6 +163,8 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   // The parameter window's X and Y rotation buttons work only in 3D mode.
   void EnableXYRotation();
   void RememberFrameOffset();
+  // Before the first showing: the stored place is that of the frame, whoever made the window.
+  void KeepFramePlace();
 
   std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
   MidiOutService* midi_service_ = nullptr;
@@ -170,6 +173,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   BackgroundState background_;
   bool shown_once_ = false;
   bool show_param_dlg_ = false;  // FormShow asked for the parameter window
+  bool frame_placed_ = false;    // KeepFramePlace has run
   bool closed_ = false;
   bool titlebar_hidden_ = false;
   QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
