@@ -16,6 +16,7 @@
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
 #include "app/StartupProbe.h"
+#include "app/UserMessages.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
@@ -196,7 +197,7 @@ void TTambleMainForm::SetTitle() {
 }
 
 void TTambleMainForm::ShowFileError(const std::exception& error) {
-  Prompts().ShowError(this, QString::fromStdString(error.what()));
+  Prompts().ShowError(this, FileErrorMessage(error));
 }
 
 void TTambleMainForm::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/MainForm.h"
+#include "app/Translations.h"
 #include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
 #include "dialogs/HelpWindow.h"
@@ -12,7 +13,10 @@
 
 namespace tamble {
 
-TambleApplication::TambleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TambleApplication::TambleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt's dialogs and buttons in the interface's language from the start.
+  InstallTranslations(*this);
+}
 
 bool TambleApplication::notify(QObject* receiver, QEvent* event) {
   try {

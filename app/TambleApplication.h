@@ -16,7 +16,8 @@ class TAboutBox;
 class HelpWindowViewer;
 
 // The application with the program's error rule: an exception that leaves an event handler is
-// shown in an error box, and the program goes on.
+// shown in an error box, and the program goes on. It shows Qt's own texts in the interface's
+// language.
 class TambleApplication : public QApplication {
  public:
   TambleApplication(int& argc, char** argv);

@@ -122,8 +122,10 @@ fs::path TempNameBeside(const fs::path& target) {
 
 }  // namespace
 
-FileError::FileError(const std::string& action, const std::string& path, const std::string& reason)
-    : std::runtime_error("Cannot " + action + " \"" + path + "\": " + reason),
+FileError::FileError(Action action, const std::string& path, const std::string& reason)
+    : std::runtime_error(std::string(action == Action::kRead ? "Cannot read" : "Cannot write") +
+                         " \"" + path + "\": " + reason),
+      action_(action),
       path_(path),
       reason_(reason) {}
 
@@ -137,7 +139,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 
   errno = 0;
   std::FILE* file = OpenFile(name, false);
-  if (!file) throw FileError("read", path, Reason(errno));
+  if (!file) throw FileError(FileError::Action::kRead, path, Reason(errno));
   std::string data;
   char buffer[1 << 16];
   for (;;) {
@@ -148,7 +150,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (std::ferror(file)) {
       const int error_number = errno;
       std::fclose(file);
-      throw FileError("read", path, Reason(error_number));
+      throw FileError(FileError::Action::kRead, path, Reason(error_number));
     }
     break;
   }
@@ -189,7 +191,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
 
   // A file the user may not write stays as it is, even where the folder would allow replacing it.
   if (const int error_number = WriteRefused(target)) {
-    throw FileError("write", path, Reason(error_number));
+    throw FileError(FileError::Action::kWrite, path, Reason(error_number));
   }
 
   // Take a fresh name beside the target; "x" refuses a name that someone else holds.
@@ -201,13 +203,13 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     file = OpenFile(temp, true);
     if (!file && errno != EEXIST) break;
   }
-  if (!file) throw FileError("write", path, Reason(errno));
+  if (!file) throw FileError(FileError::Action::kWrite, path, Reason(errno));
 
   auto fail = [&](int error_number) {
     if (file) std::fclose(file);
     std::error_code ignored;
     fs::remove(temp, ignored);
-    throw FileError("write", path, Reason(error_number));
+    throw FileError(FileError::Action::kWrite, path, Reason(error_number));
   };
 
   errno = 0;
@@ -230,7 +232,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    throw FileError("write", path, error.message());
+    throw FileError(FileError::Action::kWrite, path, error.message());
   }
   SyncFolder(target.parent_path());
 }

@@ -565,6 +565,16 @@ class MainFormTest : public QObject {
     QCOMPARE(sink.opened[1].fragment(), QStringLiteral("context-1"));
   }
 
+  // The program's application object brings Qt's own texts (file and colour dialogs, the
+  // overwrite question, standard buttons) in the interface's Japanese.
+  void QtsOwnTextsAreJapanese() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("保存"));
+    const QString overwrite = QCoreApplication::translate(
+        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    QVERIFY2(!overwrite.contains(QStringLiteral("already exists")), qPrintable(overwrite));
+  }
+
   void MaximisedWindowStoresItsNormalBounds() {
     Program p;
     p.Start();
