@@ -308,6 +308,15 @@ QRect TTambleMainForm::NormalBounds() const {
   return QRect(normal.topLeft() - frame_offset_, normal.size());
 }
 
+void TTambleMainForm::BringToFront() {
+  if (windowState().testFlag(Qt::WindowMinimized)) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
 void TTambleMainForm::showEvent(QShowEvent* event) {
   // The last moment before the window goes on screen.
   if (!event->spontaneous() && !frame_placed_) {

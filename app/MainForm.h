@@ -94,6 +94,9 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   bool TitlebarHidden() const { return titlebar_hidden_; }
   // The window's bounds in its normal state (left and top of the frame, inner size).
   QRect NormalBounds() const;
+  // At the request of a copy started later: restored if minimised (to the state it had before),
+  // raised and activated.
+  void BringToFront();
 
   // --- Components --------------------------------------------------------------------------------
   SceneView* BackShape = nullptr;  // the client area; repainting it wipes and redraws the scene

@@ -30,9 +30,14 @@ int main(int argc, char* argv[]) {
     return tamble::Answer(command_line);
   }
 
-  // A second copy ends at once, quietly, and leaves the running one alone.
+  // A second copy asks the running one to come to the front and ends at once, without a window of
+  // its own.
   tamble::SingleInstanceLock lock;
-  if (!lock.TryAcquire()) return -1;
+  if (!lock.TryAcquire()) {
+    QCoreApplication core(argc, argv);
+    tamble::AskRunningCopyToShow();
+    return -1;
+  }
 
   tamble::TambleApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("tamble"));
@@ -46,6 +51,7 @@ int main(int argc, char* argv[]) {
     tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
     tamble::SignalCloser closer(&main_form);
+    tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
     main_form.show();
     QApplication::exec();
   } catch (...) {
