@@ -575,6 +575,31 @@ class MainFormTest : public QObject {
     QVERIFY2(!overwrite.contains(QStringLiteral("already exists")), qPrintable(overwrite));
   }
 
+  // A later copy's request: a minimised window comes back in the state it had, and is active.
+  void BringToFrontRestoresAMinimisedWindow_data() {
+    QTest::addColumn<bool>("hidden_titlebar");
+    QTest::newRow("normal window") << false;
+    QTest::newRow("maximised without title bar") << true;
+  }
+  void BringToFrontRestoresAMinimisedWindow() {
+    QFETCH(bool, hidden_titlebar);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    if (hidden_titlebar) {
+      main.Background().HideTitlebar = true;
+      main.Maximise();
+    }
+    const Qt::WindowStates before = main.windowState();
+    main.setWindowState(before | Qt::WindowMinimized);
+    QVERIFY(main.windowState().testFlag(Qt::WindowMinimized));
+    main.BringToFront();
+    QCOMPARE(main.windowState() & ~Qt::WindowActive, before & ~Qt::WindowActive);
+    QCOMPARE(main.TitlebarHidden(), hidden_titlebar);
+    QVERIFY(main.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+  }
+
   void MaximisedWindowStoresItsNormalBounds() {
     Program p;
     p.Start();
