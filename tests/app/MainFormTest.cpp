@@ -13,7 +13,9 @@
 #endif
 
 #include "app/IniFile.h"
+#include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "sound/MidiPort.h"
@@ -108,6 +110,23 @@ class ShowWatcher : public QObject {
 
  private:
   std::function<void()> on_show_;
+};
+
+// Notes `name` in `blocked` when a modal window blocks `window`.
+class BlockWatcher : public QObject {
+ public:
+  BlockWatcher(QWidget* window, QString name, QStringList* blocked)
+      : name_(std::move(name)), blocked_(blocked) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) *blocked_ << name_;
+    return false;
+  }
+
+ private:
+  QString name_;
+  QStringList* blocked_;
 };
 
 // Stands in for the help window while it lives: records the pages asked for.
@@ -598,6 +617,33 @@ class MainFormTest : public QObject {
     QCOMPARE(main.TitlebarHidden(), hidden_titlebar);
     QVERIFY(main.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&main));
+  }
+
+  // The About box holds the program's windows while it is open, but not the help that F1 opens
+  // from it.
+  void TheHelpOpenedFromTheAboutBoxCanBeRead() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    // The help window as an earlier F1 left it: made, and closed again.
+    ShowHelpContents();
+    QWidget* help = p.windows->Help->Window();
+    QVERIFY(help);
+    help->close();
+    QStringList blocked;
+    BlockWatcher param_watch(p.windows->ParamDlg, "ParamDlg", &blocked);
+    BlockWatcher help_watch(help, "HelpWindow", &blocked);
+    bool checked = false;
+    QTimer::singleShot(0, p.windows->AboutBox, [&] {
+      QVERIFY(p.windows->AboutBox->isVisible());
+      QTest::keyClick(p.windows->AboutBox, Qt::Key_F1);
+      QVERIFY(help->isVisible());
+      p.windows->AboutBox->OKButtonClick();
+      checked = true;
+    });
+    main.AboutItem->trigger();
+    QVERIFY(checked);
+    QCOMPARE(blocked, QStringList({"ParamDlg"}));
   }
 
   void MaximisedWindowStoresItsNormalBounds() {
