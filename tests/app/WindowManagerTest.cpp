@@ -254,7 +254,8 @@ void WindowManagerTest::Activate(quint32 window) {
 void WindowManagerTest::Keys(const QStringList& keys) {
   for (const QString& key : keys) {
     Tool("xdotool", {"key", "--clearmodifiers", key});
-    QTest::qWait(200);
+    // Time for a menu the key opens to come up before the next key.
+    QTest::qWait(500);
   }
 }
 
