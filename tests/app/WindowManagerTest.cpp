@@ -74,8 +74,8 @@ class WindowManagerTest : public QObject {
   void cleanupTestCase();
   void init();
 
-  void TheAboutBoxLiesAboveTheParameterWindow();
-  void TheFileDialogLiesAboveTheParameterWindow();
+  void ADialogLiesAboveTheParameterWindow_data();
+  void ADialogLiesAboveTheParameterWindow();
   void TheColourDialogLiesAboveTheToolWindows();
   void AMessageBoxAtClosingLiesAboveTheParameterWindow();
   void WithoutTitleBarTheToolWindowsStayAboveTheMainWindow_data();
@@ -260,8 +260,10 @@ void WindowManagerTest::Keys(const QStringList& keys) {
 }
 
 void WindowManagerTest::Click(const QPoint& at) {
-  Tool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                   "click", "1"});
+  // Not "--sync": it waits for a move, and the pointer may already be there.
+  Tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+  QTest::qWait(100);
+  Tool("xdotool", {"click", "1"});
 }
 
 void WindowManagerTest::Screenshot(const QString& name) {
@@ -302,37 +304,36 @@ std::unique_ptr<Copy> WindowManagerTest::StartWithParameterWindow(quint32* main,
 
 // --- Modal dialogs and message boxes above the tool windows -------------------------------------------
 
-void WindowManagerTest::TheAboutBoxLiesAboveTheParameterWindow() {
+void WindowManagerTest::ADialogLiesAboveTheParameterWindow_data() {
+  QTest::addColumn<QStringList>("keys");   // open it from the main window's menus
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("close_key");
+  QTest::newRow("about-box") << QStringList{"alt+h", "a"} << "ﾊﾞｰｼﾞｮﾝ情報" << "Return";
+  QTest::newRow("file-dialog") << QStringList{"alt+f", "o"} << "開く" << "Escape";
+  QTest::newRow("save-dialog") << QStringList{"alt+f", "a"} << "保存" << "Escape";
+}
+
+void WindowManagerTest::ADialogLiesAboveTheParameterWindow() {
+  QFETCH(QStringList, keys);
+  QFETCH(QString, title);
+  QFETCH(QString, close_key);
   quint32 main = 0;
   quint32 param = 0;
   auto copy = StartWithParameterWindow(&main, &param);
   QVERIFY(main && param);
   QVERIFY(IsAbove(param, main));
   Activate(main);
-  Keys({"alt+h", "a"});
-  const quint32 about = WaitForWindow(copy->Pid(), QStringLiteral("^ﾊﾞｰｼﾞｮﾝ情報$"));
-  QVERIFY(about);
-  Screenshot("about-box");
-  QVERIFY(IsAbove(about, param));
-  // A click on the parameter window does not bring it above the box.
-  Click(Geometry(param).client.center());
-  QTest::qWait(300);
-  QVERIFY(IsAbove(about, param));
-  Keys({"Return"});
-}
-
-void WindowManagerTest::TheFileDialogLiesAboveTheParameterWindow() {
-  quint32 main = 0;
-  quint32 param = 0;
-  auto copy = StartWithParameterWindow(&main, &param);
-  QVERIFY(main && param);
-  Activate(main);
-  Keys({"alt+f", "o"});
-  const quint32 dialog = WaitForWindow(copy->Pid(), QStringLiteral("^開く$"));
-  QVERIFY(dialog);
-  Screenshot("file-dialog");
+  Keys(keys);
+  const quint32 dialog = WaitForWindow(copy->Pid(), QLatin1Char('^') + title + QLatin1Char('$'));
+  QVERIFY2(dialog, qPrintable(title));
+  Screenshot(QString::fromLatin1(QTest::currentDataTag()));
   QVERIFY(IsAbove(dialog, param));
-  Keys({"Escape"});
+  // A click on the parameter window does not bring it above the dialog.
+  Click(Geometry(param).client.topLeft() + QPoint(20, 10));
+  QTest::qWait(300);
+  QVERIFY(IsAbove(dialog, param));
+  Activate(dialog);
+  Keys({close_key});
 }
 
 void WindowManagerTest::TheColourDialogLiesAboveTheToolWindows() {

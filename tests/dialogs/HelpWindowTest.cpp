@@ -12,8 +12,10 @@
 #include <QtTest>
 
 #include "dialogs/HelpWindow.h"
+#include "tests/support/UrlRecorder.h"
 
 using namespace tamble;
+using tamble::testing::UrlRecorder;
 
 namespace {
 
@@ -30,14 +32,6 @@ bool HasAnchor(const QTextDocument& document, const QString& name) {
 
 }  // namespace
 
-// Stands in for the desktop's browser: records what it was asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
-};
 
 class HelpWindowTest : public QObject {
   Q_OBJECT

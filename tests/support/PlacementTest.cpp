@@ -55,6 +55,18 @@ const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect(), QRect()};
 // A panel 40 pixels high along the bottom edge.
 const ScreenLayout kOneScreenWithPanel{QRect(0, 0, 1920, 1080), 1, QRect(), QRect(0, 0, 1920, 1040)};
 
+// The main window's bounds after a start with `stored` in the settings file.
+QRect LoadedMainWindow(const QRect& stored, const ScreenLayout& screens) {
+  FakeSettings ini;
+  ini.values = {{"General/WinLeft", stored.left()},
+                {"General/WinTop", stored.top()},
+                {"General/WinWidth", stored.width()},
+                {"General/WinHeight", stored.height()}};
+  FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+  LoadWindowPlacement(main, ini, 640, 480, screens);
+  return main.NormalBounds();
+}
+
 }  // namespace
 
 class PlacementTest : public QObject {
@@ -117,14 +129,7 @@ class PlacementTest : public QObject {
     QFETCH(int, screens);
     QFETCH(QRect, stored);
     QFETCH(QRect, expected);
-    FakeSettings ini;
-    ini.values = {{"General/WinLeft", stored.left()},
-                  {"General/WinTop", stored.top()},
-                  {"General/WinWidth", stored.width()},
-                  {"General/WinHeight", stored.height()}};
-    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
-    LoadWindowPlacement(main, ini, 640, 480, screens == 1 ? kOneScreen : kTwoScreens);
-    QCOMPARE(main.NormalBounds(), expected);
+    QCOMPARE(LoadedMainWindow(stored, screens == 1 ? kOneScreen : kTwoScreens), expected);
   }
 
   // The available area, not the whole screen, bounds the size; a window that fits it is placed as
@@ -142,14 +147,7 @@ class PlacementTest : public QObject {
   void StoredMainWindowFitsTheAvailableArea() {
     QFETCH(QRect, stored);
     QFETCH(QRect, expected);
-    FakeSettings ini;
-    ini.values = {{"General/WinLeft", stored.left()},
-                  {"General/WinTop", stored.top()},
-                  {"General/WinWidth", stored.width()},
-                  {"General/WinHeight", stored.height()}};
-    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
-    LoadWindowPlacement(main, ini, 640, 480, kOneScreenWithPanel);
-    QCOMPARE(main.NormalBounds(), expected);
+    QCOMPARE(LoadedMainWindow(stored, kOneScreenWithPanel), expected);
   }
 
   void OnlyAStoredMaximisedStateIsRestored_data() {
