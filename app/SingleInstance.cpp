@@ -39,11 +39,12 @@ QString RunningCopySocketName() {
 #ifdef Q_OS_WIN
   // Pipe names are not paths; the runtime folder is the user's own, so its hash names the user.
   const QByteArray folder = RuntimeFolder().toUtf8();
-  return QStringLiteral("%1-%2").arg(
-      QLatin1String(SingleInstanceLock::kName),
-      QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16)));
+  const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex();
+  return QStringLiteral("%1-%2").arg(QLatin1String(SingleInstanceLock::kName),
+                                     QString::fromLatin1(hash.left(16)));
 #else
-  return RuntimeFolder() + QLatin1Char('/') + QLatin1String(SingleInstanceLock::kName) + QStringLiteral(".socket");
+  return RuntimeFolder() + QLatin1Char('/') + QLatin1String(SingleInstanceLock::kName) +
+         QStringLiteral(".socket");
 #endif
 }
 

@@ -25,8 +25,8 @@ void ToolWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool ToolWindow::event(QEvent* event) {
-  // F1 is also the main window's shortcut, and a shortcut of the main window stays live while one of
-  // its tool windows is active. Claimed here, F1 comes to this window as a key press instead.
+  // F1 is also the main window's shortcut, and a shortcut of the main window stays live while one
+  // of its tool windows is active. Claimed here, F1 comes to this window as a key press instead.
   if (event->type() == QEvent::ShortcutOverride &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     event->accept();

@@ -1,7 +1,7 @@
 // Common frame of the three tool windows: a tool window of the main window that hides when closed,
-// opens its own help on F1 and switches the main window's hover brake off while the mouse moves over
-// it. It stays above the main window (the window it is given as parent), but not above the program's
-// modal dialogs and message boxes, nor above other programs' windows.
+// opens its own help on F1 and switches the main window's hover brake off while the mouse moves
+// over it. It stays above the main window (the window it is given as parent), but not above the
+// program's modal dialogs and message boxes, nor above other programs' windows.
 #pragma once
 
 #include <QWidget>

@@ -50,7 +50,8 @@ class SingleInstanceTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!AskRunningCopyToShow());
-    QVERIFY2(clock.elapsed() < kAskRunningCopyTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kAskRunningCopyTimeoutMs,
+             qPrintable(QString::number(clock.elapsed())));
   }
 
   // A running copy whose event loop is stuck never reads the request: the later copy must not

@@ -1,6 +1,6 @@
-// The interface's language: the program's own messages about files, and Qt's own texts (the standard
-// buttons, the file dialog with its overwrite question, the colour dialog). A language Qt has no
-// translation for leaves Qt's texts in English.
+// The interface's language: the program's own messages about files, and Qt's own texts (the
+// standard buttons, the file dialog with its overwrite question, the colour dialog). A language Qt
+// has no translation for leaves Qt's texts in English.
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -85,7 +85,7 @@ class WindowManagerTest : public QObject {
   void StartingAgainBringsTheRunningCopyToTheFront();
 
  private:
-  // --- The display and its tools ------------------------------------------------------------------
+  // --- The display and its tools -----------------------------------------------------------------
   QString Tool(const QString& program, const QStringList& arguments);
   QList<quint32> Stacking();
   // The visible windows of `pid` whose title matches `title` (a regular expression), waited for.
@@ -99,7 +99,7 @@ class WindowManagerTest : public QObject {
   void Click(const QPoint& at);
   void Screenshot(const QString& name);
 
-  // --- The program ---------------------------------------------------------------------------------
+  // --- The program -------------------------------------------------------------------------------
   QString Home() const { return home_->path(); }
   void WriteSettings(const QByteArray& text);
   QString Setting(const QString& key);
@@ -115,7 +115,7 @@ class WindowManagerTest : public QObject {
   QString screenshots_;
 };
 
-// --- Set-up ------------------------------------------------------------------------------------------
+// --- Set-up --------------------------------------------------------------------------------------
 
 void WindowManagerTest::initTestCase() {
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"}) {
@@ -174,7 +174,7 @@ void WindowManagerTest::init() {
   qputenv("TAMBLE_HOME", Home().toUtf8());
 }
 
-// --- Tools -------------------------------------------------------------------------------------------
+// --- Tools ---------------------------------------------------------------------------------------
 
 QString WindowManagerTest::Tool(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -244,7 +244,8 @@ QString WindowManagerTest::Property(quint32 window, const QString& name) {
 }
 
 quint32 WindowManagerTest::ActiveWindow() {
-  return Tool("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).section('#', 1).trimmed().toUInt(nullptr, 16);
+  const QString text = Tool("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  return text.section('#', 1).trimmed().toUInt(nullptr, 16);
 }
 
 void WindowManagerTest::Activate(quint32 window) {
@@ -273,7 +274,7 @@ void WindowManagerTest::Screenshot(const QString& name) {
                   QDir(screenshots_).filePath(name + QStringLiteral(".png"))});
 }
 
-// --- The program -------------------------------------------------------------------------------------
+// --- The program ---------------------------------------------------------------------------------
 
 void WindowManagerTest::WriteSettings(const QByteArray& text) {
   QFile file(Home() + QStringLiteral("/Tamble.INI"));
@@ -302,7 +303,7 @@ std::unique_ptr<Copy> WindowManagerTest::StartWithParameterWindow(quint32* main,
   return copy;
 }
 
-// --- Modal dialogs and message boxes above the tool windows -------------------------------------------
+// --- Modal dialogs and message boxes above the tool windows --------------------------------------
 
 void WindowManagerTest::ADialogLiesAboveTheParameterWindow_data() {
   QTest::addColumn<QStringList>("keys");   // open it from the main window's menus
@@ -381,7 +382,7 @@ void WindowManagerTest::AMessageBoxAtClosingLiesAboveTheParameterWindow() {
   QCOMPARE(copy->process.exitCode(), 0);
 }
 
-// --- The mode without title bar -------------------------------------------------------------------
+// --- The mode without title bar ------------------------------------------------------------------
 
 void WindowManagerTest::WithoutTitleBarTheToolWindowsStayAboveTheMainWindow_data() {
   QTest::addColumn<bool>("maximised_at_start");
@@ -412,7 +413,7 @@ void WindowManagerTest::WithoutTitleBarTheToolWindowsStayAboveTheMainWindow() {
   QVERIFY(Property(param, "WM_STATE").contains("Normal"));
 }
 
-// --- Placement ---------------------------------------------------------------------------------------
+// --- Placement -----------------------------------------------------------------------------------
 
 void WindowManagerTest::TheMainWindowKeepsItsPlaceAfterAMessageBoxAtStart() {
   WriteSettings(
@@ -463,7 +464,7 @@ void WindowManagerTest::AWindowLargerThanTheScreenComesBackReachable() {
   QVERIFY(window.client.top() < kScreenHeight && window.client.left() < kScreenWidth);
 }
 
-// --- A second start -------------------------------------------------------------------------------
+// --- A second start ------------------------------------------------------------------------------
 
 void WindowManagerTest::StartingAgainBringsTheRunningCopyToTheFront() {
   quint32 main = 0;

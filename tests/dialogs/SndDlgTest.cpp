@@ -301,7 +301,9 @@ void SndDlgTest::theDeviceListDropsDownWideEnoughForEveryName_data() {
   QTest::addColumn<QString>("style");
   QTest::addColumn<QStringList>("names");
   QStringList many;
-  for (int i = 0; i < 14; ++i) many << QStringLiteral("ALSA: Some USB MIDI Interface Port %1").arg(i);
+  for (int i = 0; i < 14; ++i) {
+    many << QStringLiteral("ALSA: Some USB MIDI Interface Port %1").arg(i);
+  }
   for (const char* style : {"Fusion", "Windows"}) {
     QTest::addRow("%s: the program's own devices", style)
         << style << QStringList{"内蔵シンセサイザー (FluidSynth)", "仮想MIDIポート (Tamble)"};

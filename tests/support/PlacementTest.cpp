@@ -53,7 +53,8 @@ class FakeWindow : public PlacedWindow {
 const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1, QRect(), QRect()};
 const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect(), QRect()};
 // A panel 40 pixels high along the bottom edge.
-const ScreenLayout kOneScreenWithPanel{QRect(0, 0, 1920, 1080), 1, QRect(), QRect(0, 0, 1920, 1040)};
+const ScreenLayout kOneScreenWithPanel{QRect(0, 0, 1920, 1080), 1, QRect(),
+                                       QRect(0, 0, 1920, 1040)};
 
 // The main window's bounds after a start with `stored` in the settings file.
 QRect LoadedMainWindow(const QRect& stored, const ScreenLayout& screens) {
@@ -117,7 +118,8 @@ class PlacementTest : public QObject {
         << 1 << QRect(300, 500, 2500, 480) << QRect(0, 500, 1920, 480);
     QTest::newRow("taller than the screen, placed right")
         << 1 << QRect(1000, 300, 640, 1500) << QRect(1000, 0, 640, 1080);
-    QTest::newRow("just the screen's size") << 1 << QRect(5, 5, 1920, 1080) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("just the screen's size")
+        << 1 << QRect(5, 5, 1920, 1080) << QRect(0, 0, 1920, 1080);
     QTest::newRow("two screens: larger than the first kept")
         << 2 << QRect(-100, -50, 2500, 1300) << QRect(-100, -50, 2500, 1300);
     QTest::newRow("two screens: left kept")
