@@ -3,13 +3,13 @@
 #include "app/MainForm.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 
