@@ -292,22 +292,29 @@ class MainFormTest : public QObject {
     QVERIFY(p.prompts.errors.empty());
   }
 
-  void AnUnreadableRealIsReportedOnceAndLaterKeysTakeDefaults() {
+  // One unreadable value must not cost the user the settings after it: it alone takes its
+  // default, and what the closing writes back keeps every other choice.
+  void AnUnreadableRealIsReportedAndOnlyItTakesItsDefault() {
     Program p;
     p.WriteIni("[Parameters]\nVolume=50\ndecay=abc\nmax_speed=30\nhardness=zz\n"
-               "[Color]\ncol_ball_pen=0\n");
+               "[Color]\ncol_ball_pen=0\n[Design]\nStretchBgImage=0\n");
     p.Start();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains("decay") && p.prompts.errors[0].contains("abc"),
-             qPrintable(p.prompts.errors[0]));
-    // Keys before it were read; it and the later ones have their defaults.
+    for (const char* named : {"decay", "abc", "hardness", "zz"}) {
+      QVERIFY2(p.prompts.errors[0].contains(named), qPrintable(p.prompts.errors[0]));
+    }
     QCOMPARE(p.Model().Volume, 50);
     QCOMPARE(p.Model().decay, 0.5);
-    QCOMPARE(p.Model().max_speed, 20);
+    QCOMPARE(p.Model().max_speed, 30);
     QCOMPARE(p.Model().hardness, 1.0);
-    QCOMPARE(p.Model().col_ball_pen, TColor(0xFFFFFF));
+    QCOMPARE(p.Model().col_ball_pen, TColor(0));
     // The window opened and runs.
     QVERIFY(Timer1(p.Main())->isActive());
+    p.Stop();
+    QCOMPARE(p.IniValue("Parameters", "max_speed"), QStringLiteral("30"));
+    QCOMPARE(p.IniValue("Color", "col_ball_pen"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Design", "StretchBgImage"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.5"));
   }
 
   void AFailedSettingsWriteAtClosingIsShownAndTheProgramStillCloses() {
