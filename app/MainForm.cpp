@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -15,6 +14,7 @@
 
 #include "app/DataFolder.h"
 #include "app/IniFile.h"
+#include "app/ProgramSettings.h"
 #include "app/StartupProbe.h"
 #include "app/UserMessages.h"
 #include "dialogs/About.h"
@@ -85,6 +85,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   setWindowIcon(TambleIcon());
 
   BackShape = new SceneView(this);
+  BackShape->setObjectName(QStringLiteral("BackShape"));
   BackShape->SetEvents(this);
   BackShape->SetBackground(&background_);
   setCentralWidget(BackShape);
@@ -92,6 +93,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   resize(632, 491);
 
   Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(kTickMs);
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TTambleMainForm::Timer1Timer);
@@ -138,23 +140,20 @@ void TTambleMainForm::setVisible(bool visible) {
   // window belongs to the main window only when the main window is on screen first; one shown
   // earlier is taken for a window of its own, and ends up above the program's dialogs, or hidden
   // behind the main window once that covers the screen.
-  if (first_showing && show_param_dlg_ && ParamDlg) ParamDlg->show();
-  show_param_dlg_ = false;
+  if (first_showing && startup_.ShowParamDlg && ParamDlg) ParamDlg->show();
 }
 
 void TTambleMainForm::FormShow() {
   RestorePlacements();
   EnableXYRotation();
-  // Shown right after the main window (see setVisible).
-  show_param_dlg_ =
-      IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true);
-  LastFile = IniFile->ReadString(QStringLiteral("General"), QStringLiteral("LastFile"), QString());
+  // The parameter window goes up right after the main window (see setVisible).
+  ReadShowingSettings(*IniFile, startup_);
   SetWindowColour(model_->background);
-  if (!QFileInfo(LastFile).isFile()) LastFile.clear();
+  if (!QFileInfo(startup_.LastFile).isFile()) startup_.LastFile.clear();
 
   bool loaded = false;
-  if (!LastFile.isEmpty()) {
-    DataFileName = LastFile;
+  if (!startup_.LastFile.isEmpty()) {
+    DataFileName = startup_.LastFile;
     try {
       model_->LoadFile(DataFileName.toStdString());
       loaded = true;
@@ -180,7 +179,7 @@ void TTambleMainForm::BuildStartRing() {
   for (int i = 0; i < 12; ++i) {
     const int y = 10 + random.Below(height - 20);
     const int x = 10 + random.Below(width - 20);
-    model_->AddNode(x, y, 500);
+    model_->AddNode(x, y, kMiddleDepth);
   }
   for (int i = 0; i < 11; ++i) model_->JoinNodes(i, i + 1);
   model_->JoinNodes(11, 0);
@@ -221,11 +220,7 @@ void TTambleMainForm::FormClose() {
 }
 
 void TTambleMainForm::EnableXYRotation() {
-  if (!ParamDlg) return;
-  for (QPushButton* button : {ParamDlg->RX1Button, ParamDlg->RX2Button, ParamDlg->RY1Button,
-                              ParamDlg->RY2Button}) {
-    if (button) button->setEnabled(model_->is3D);
-  }
+  if (ParamDlg) ParamDlg->EnableXYRotation(model_->is3D);
 }
 
 void TTambleMainForm::Timer1Timer() {
@@ -241,7 +236,8 @@ void TTambleMainForm::SetWindowColour(TColor colour) { BackShape->SetWindowColou
 
 void TTambleMainForm::RestorePlacements() {
   MainWindowPlacement main(*this);
-  LoadWindowPlacement(main, *IniFile, 640, 480);
+  LoadWindowPlacement(main, *IniFile, DefaultInteger(kGeneralSection, QStringLiteral("WinWidth")),
+                      DefaultInteger(kGeneralSection, QStringLiteral("WinHeight")));
   const QPoint origin = NormalBounds().topLeft();
   const int l = origin.x();
   const int t = origin.y();
@@ -255,7 +251,8 @@ void TTambleMainForm::RestorePlacements() {
   }
   if (ParamDlg) {
     ToolWindowPlacement param(*ParamDlg);
-    LoadFormPlacement(param, *IniFile, l + 100, t + 100, 220, 300);
+    const QSize size = ParamDlg->DefaultSize();
+    LoadFormPlacement(param, *IniFile, l + 100, t + 100, size.width(), size.height());
   }
 }
 

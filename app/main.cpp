@@ -7,6 +7,7 @@
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
 #include "dialogs/AppIcon.h"
+#include "TambleInstallDirs.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int main(int argc, char* argv[]) {
   }
 
   tamble::TambleApplication app(argc, argv);
-  QGuiApplication::setDesktopFileName(QStringLiteral("tamble"));
+  // The window system finds the launcher entry, and with it the icon, under this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TAMBLE_APP_ID));
   // The main window alone ends the program; a tool window left open does not keep it running.
   QApplication::setQuitOnLastWindowClosed(false);
   // Every window of the program shows its icon.

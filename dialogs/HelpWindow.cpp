@@ -46,7 +46,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   ForwardButton->setShortcut(QKeySequence::Forward);
   ContentsButton = MakeButton(this, tr("目次"), QStyle::SP_DirHomeIcon, "ContentsButton");
   BrowserButton =
-      MakeButton(this, tr("ブラウザで開く"), QStyle::SP_DesktopIcon, "BrowserButton");
+      MakeButton(this, tr("ブラウザで開く(&B)"), QStyle::SP_DesktopIcon, "BrowserButton");
   BackButton->setEnabled(false);
   ForwardButton->setEnabled(false);
 

@@ -20,7 +20,7 @@ ToolWindow::ToolWindow(MainWindowAccess& main, const QString& caption, int help_
 }
 
 void ToolWindow::mouseMoveEvent(QMouseEvent* event) {
-  main_.Model().hover = false;
+  main_.Model().HoverOff();
   QWidget::mouseMoveEvent(event);
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "TambleInstallDirs.h"
+
 namespace tamble {
 
 namespace {
@@ -39,15 +41,17 @@ void Show(const QUrl& url) {
 
 }  // namespace
 
-QString HelpFolder() {
-  const QString exe_dir = QCoreApplication::applicationDirPath();
-  const QString beside = exe_dir + QStringLiteral("/help");
-  if (QFileInfo::exists(beside + QStringLiteral("/index.html"))) return beside;
+QString HelpFolderFor(const QString& executable_folder) {
+  const QString beside = executable_folder + QStringLiteral("/help");
   const QString installed =
-      QDir::cleanPath(exe_dir + QStringLiteral("/../share/tamble/help"));
-  if (QFileInfo::exists(installed + QStringLiteral("/index.html"))) return installed;
+      QDir::cleanPath(executable_folder + QStringLiteral("/" TAMBLE_DATA_FROM_BIN "/help"));
+  for (const QString& folder : {beside, installed}) {
+    if (QFileInfo::exists(folder + QStringLiteral("/index.html"))) return folder;
+  }
   return beside;
 }
+
+QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
 
 QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
 

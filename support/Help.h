@@ -19,11 +19,13 @@ enum HelpContext : int {
   kHelpFileMenu = 8,
 };
 
-// The folder that holds the help pages: "help" beside the executable (the build copies it there),
-// or, for an installed program, share/tamble/help next to its bin folder. Every page the help shows
-// is found through this one lookup.
+// The folder of the HTML help, without a trailing separator: the first of "help" beside the
+// executable (a build tree, a portable copy) and "help" in the installed data folder found from
+// the executable (<prefix>/share/tamble/help for <prefix>/bin) that holds index.html; the first one
+// when neither does. Everything that shows help finds its pages here.
 QString HelpFolder();
-
+// The same for the executable folder given.
+QString HelpFolderFor(const QString& executable_folder);
 // The table of contents.
 QUrl HelpContentsUrl();
 // The page of a help context number at its anchor ("context-<number>"); the table of contents for a

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <functional>
 
 #ifndef _WIN32
@@ -21,6 +23,7 @@
 #include "sound/MidiPort.h"
 #include "support/Help.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/app/SettingsKeys.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -30,41 +33,29 @@ namespace {
 // Every key of a new settings file, in the order of first creation.
 QList<QPair<QString, QString>> KeysOfANewFile() {
   QList<QPair<QString, QString>> keys;
-  auto add = [&keys](const char* section, std::initializer_list<const char*> names) {
-    for (const char* name : names) keys.append(qMakePair(QString(section), QString(name)));
-  };
-  add("General", {"Version", "WinState", "WinLeft", "WinTop", "WinWidth", "WinHeight",
-                  "SoundDlgLeft", "SoundDlgTop", "SoundDlgWidth", "SoundDlgHeight",
-                  "DesignDlgLeft", "DesignDlgTop", "DesignDlgWidth", "DesignDlgHeight",
-                  "ParamDlgLeft", "ParamDlgTop", "ParamDlgWidth", "ParamDlgHeight",
-                  "ShowParamDlg", "LastFile"});
-  add("Sound", {"driver", "prg_00", "prg_01", "prg_02", "prg_03", "prg_04", "prg_05", "prg_06",
-                "prg_07", "prg_08", "prg_09", "prg_0a", "prg_0b", "prg_0c", "prg_0d", "prg_0e",
-                "prg_0f"});
-  add("Parameters", {"Volume", "decay", "max_speed", "best_len", "hardness", "repel", "gravity",
-                     "pitch_bend", "ball_d", "allow_join", "allow_cut", "is3D"});
-  add("Color", {"background", "col_ball_pen", "col_ball_brush", "col_line_normal",
-                "col_line_long", "col_line_short", "col_selected"});
-  add("Design", {"BgImage", "EnableBgImage", "StretchBgImage", "HideTitlebar"});
+  for (const SettingRow& row : SettingsTable()) keys.append(qMakePair(row.section, row.key));
   return keys;
+}
+
+// Where the running program's settings live.
+SettingsPlaces PlacesOf(TTambleMainForm& main) {
+  SettingsPlaces places;
+  places.port = &main.MidiPort();
+  places.model = &main.Model();
+  places.background = &main.Background();
+  return places;
 }
 
 // A model field, or a port setting, by the name of its settings key.
 QString Live(Program& p, const QString& name) {
-  NodeBond& m = p.Model();
-  if (name == "Volume") return QString::number(m.Volume);
-  if (name == "decay") return QString::number(m.decay);
-  if (name == "hardness") return QString::number(m.hardness);
-  if (name == "gravity") return QString::number(m.gravity);
-  if (name == "max_speed") return QString::number(m.max_speed);
-  if (name == "allow_join") return QString::number(m.allow_join);
-  if (name == "col_selected") return QString::number(m.col_selected);
-  if (name == "col_ball_pen") return QString::number(m.col_ball_pen);
   if (name == "program 0") return QString::number(p.Main().MidiPort().Programs[0]);
   if (name == "program 2") return QString::number(p.Main().MidiPort().Programs[2]);
-  if (name == "BgImage") return p.Main().Background().BgImage;
-  if (name == "EnableBgImage") return QString::number(p.Main().Background().EnableBgImage);
   if (name == "sound width") return QString::number(p.windows->SoundDlg->width());
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.key == name && row.read != ReadStep::kShowing) {
+      return HeldSetting(row, PlacesOf(p.Main()));
+    }
+  }
   return QStringLiteral("?");
 }
 
@@ -152,8 +143,8 @@ class MainFormTest : public QObject {
 
     // Twelve balls inside the 10-pixel margin, joined in a ring.
     QCOMPARE(m.nodes.size(), size_t(12));
-    const int width = main.BackShape->width();
-    const int height = main.BackShape->height();
+    const int width = BackShape(main)->width();
+    const int height = BackShape(main)->height();
     for (const auto& node : m.nodes) {
       QVERIFY(node->x >= 10 && node->x < width - 10);
       QVERIFY(node->y >= 10 && node->y < height - 10);
@@ -167,11 +158,11 @@ class MainFormTest : public QObject {
 
     const QString dat = p.home.path() + "/Default.DAT";
     QVERIFY(QFile::exists(dat));
-    QCOMPARE(main.DataFileName, dat);
+    QCOMPARE(main.DataFile(), dat);
     QCOMPARE(main.windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(dat) + ">");
-    QVERIFY(main.Timer1->isActive());
-    QCOMPARE(main.Timer1->interval(), 50);
-    QCOMPARE(main.Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(Timer1(main)->isActive());
+    QCOMPARE(Timer1(main)->interval(), 50);
+    QCOMPARE(Timer1(main)->timerType(), Qt::PreciseTimer);
     QVERIFY(p.windows->ParamDlg->isVisible());
 
     // The other four windows were made after the main window, in the program's order.
@@ -209,16 +200,45 @@ class MainFormTest : public QObject {
     QCOMPARE(p.midi.OpenCount(), 0);
   }
 
+  // A first start and closing write every key of the table, each with its default but for the
+  // version and the file name; the parameter window's bars and labels show those values.
+  void TheTableTheClosingFileAndTheParameterWindowAgree() {
+    Program p;
+    p.Start();
+    QVERIFY(p.windows->ParamDlg->isVisible());
+    p.Stop();
+    QCOMPARE(ReadIniEntries(p.IniPath()).size(), qsizetype(SettingsTable().size()));
+    for (const SettingRow& row : SettingsTable()) {
+      const QString written = p.IniValue(row.section, row.key);
+      QVERIFY2(!written.isNull(), qPrintable(row.key));
+      if (row.kind == SettingKind::kPlacement || row.key == "Version" || row.key == "LastFile") {
+        continue;
+      }
+      QVERIFY2(written == row.default_text, qPrintable(row.key + ": " + written));
+    }
+
+    p.Start();
+    const TParamDlg& param = *p.windows->ParamDlg;
+    QCOMPARE(param.BarCount(), int(ParamBarRows().size()));
+    for (const SettingRow* row : ParamBarRows()) {
+      const ParamBar& bar = *row->bar;
+      const double written = p.IniValue(row->section, row->key).toDouble();
+      QCOMPARE(param.Bar(bar.tag)->objectName(), QString(bar.bar_name));
+      QCOMPARE(param.Bar(bar.tag)->value(), bar.scale->position_of(written));
+      QCOMPARE(param.ValueLabel(bar.tag)->text(), bar.scale->label_of(written));
+    }
+  }
+
   void SecondStartLoadsTheLastFile() {
     Program p;
     p.Start();
-    const QString dat = p.Main().DataFileName;
+    const QString dat = p.Main().DataFile();
     QList<QPoint> ring;
     for (const auto& node : p.Model().nodes) ring << QPoint(int(node->x), int(node->y));
     p.Stop();
 
     p.Start();
-    QCOMPARE(p.Main().DataFileName, dat);
+    QCOMPARE(p.Main().DataFile(), dat);
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     for (int i = 0; i < 12; ++i) {
       QCOMPARE(QPoint(int(p.Model().nodes[i]->x), int(p.Model().nodes[i]->y)), ring[i]);
@@ -229,7 +249,7 @@ class MainFormTest : public QObject {
     Program p;
     p.WriteIni("[General]\nLastFile=" + p.home.path() + "/gone.DAT\n");
     p.Start();
-    QCOMPARE(p.Main().DataFileName, p.home.path() + "/Default.DAT");
+    QCOMPARE(p.Main().DataFile(), p.home.path() + "/Default.DAT");
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     QVERIFY(p.prompts.errors.empty());
   }
@@ -307,22 +327,29 @@ class MainFormTest : public QObject {
     QVERIFY(p.prompts.errors.empty());
   }
 
-  void AnUnreadableRealIsReportedOnceAndLaterKeysTakeDefaults() {
+  // One unreadable value must not cost the user the settings after it: it alone takes its
+  // default, and what the closing writes back keeps every other choice.
+  void AnUnreadableRealIsReportedAndOnlyItTakesItsDefault() {
     Program p;
     p.WriteIni("[Parameters]\nVolume=50\ndecay=abc\nmax_speed=30\nhardness=zz\n"
-               "[Color]\ncol_ball_pen=0\n");
+               "[Color]\ncol_ball_pen=0\n[Design]\nStretchBgImage=0\n");
     p.Start();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains("decay") && p.prompts.errors[0].contains("abc"),
-             qPrintable(p.prompts.errors[0]));
-    // Keys before it were read; it and the later ones have their defaults.
+    for (const char* named : {"decay", "abc", "hardness", "zz"}) {
+      QVERIFY2(p.prompts.errors[0].contains(named), qPrintable(p.prompts.errors[0]));
+    }
     QCOMPARE(p.Model().Volume, 50);
     QCOMPARE(p.Model().decay, 0.5);
-    QCOMPARE(p.Model().max_speed, 20);
+    QCOMPARE(p.Model().max_speed, 30);
     QCOMPARE(p.Model().hardness, 1.0);
-    QCOMPARE(p.Model().col_ball_pen, TColor(0xFFFFFF));
+    QCOMPARE(p.Model().col_ball_pen, TColor(0));
     // The window opened and runs.
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
+    p.Stop();
+    QCOMPARE(p.IniValue("Parameters", "max_speed"), QStringLiteral("30"));
+    QCOMPARE(p.IniValue("Color", "col_ball_pen"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Design", "StretchBgImage"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.5"));
   }
 
   void AFailedSettingsWriteAtClosingIsShownAndTheProgramStillCloses() {
@@ -378,28 +405,28 @@ class MainFormTest : public QObject {
     struct Case {
       QAction* action;
       QWidget* window;
-    } cases[] = {{main.ShowSndDlgAction, p.windows->SoundDlg},
-                 {main.ShowPrmDlgAction, p.windows->ParamDlg},
-                 {main.ShowDsgnAction, p.windows->DesignDlg}};
+    } cases[] = {{ShowSndDlgAction(main), p.windows->SoundDlg},
+                 {ShowPrmDlgAction(main), p.windows->ParamDlg},
+                 {ShowDsgnAction(main), p.windows->DesignDlg}};
     for (const Case& c : cases) {
       const bool was = c.window->isVisible();
       c.action->trigger();
       QCOMPARE(c.window->isVisible(), !was);
-      emit main.Setup1->aboutToShow();
+      emit Setup1(main)->aboutToShow();
       QCOMPARE(c.action->isChecked(), !was);
       c.action->trigger();
       QCOMPARE(c.window->isVisible(), was);
 
       // Closed by its own close box: both menus show it unchecked.
       c.window->show();
-      emit main.PopupMenu1->aboutToShow();
+      emit PopupMenu1(main)->aboutToShow();
       QVERIFY(c.action->isChecked());
       c.window->close();
       QVERIFY(!c.window->isVisible());
-      emit main.Setup1->aboutToShow();
+      emit Setup1(main)->aboutToShow();
       QVERIFY(!c.action->isChecked());
-      QVERIFY(main.Setup1->actions().contains(c.action));
-      QVERIFY(main.PopupMenu1->actions().contains(c.action));
+      QVERIFY(Setup1(main)->actions().contains(c.action));
+      QVERIFY(PopupMenu1(main)->actions().contains(c.action));
     }
   }
 
@@ -431,7 +458,7 @@ class MainFormTest : public QObject {
   void ParameterWindowVisibilityIsRemembered() {
     Program p;
     p.Start();
-    p.Main().ShowPrmDlgAction->trigger();
+    ShowPrmDlgAction(p.Main())->trigger();
     QVERIFY(!p.windows->ParamDlg->isVisible());
     p.Stop();
     QCOMPARE(p.IniValue("General", "ShowParamDlg"), QStringLiteral("0"));
@@ -447,10 +474,10 @@ class MainFormTest : public QObject {
     for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
       QVERIFY(!b->isEnabled());
     }
-    p.Main().Show3DAction->trigger();
+    Show3DAction(p.Main())->trigger();
     QVERIFY(p.Model().is3D);
-    emit p.Main().Setup1->aboutToShow();
-    QVERIFY(p.Main().Show3DAction->isChecked());
+    emit Setup1(p.Main())->aboutToShow();
+    QVERIFY(Show3DAction(p.Main())->isChecked());
     for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
       QVERIFY(b->isEnabled());
     }
@@ -460,14 +487,14 @@ class MainFormTest : public QObject {
     Program p;
     p.Start();
     TTambleMainForm& main = p.Main();
-    main.AllowJoinAction->trigger();
-    main.AllowCutAction->trigger();
+    AllowJoinAction(main)->trigger();
+    AllowCutAction(main)->trigger();
     QVERIFY(!p.Model().allow_join);
     QVERIFY(!p.Model().allow_cut);
-    emit main.MouseOpeItem->aboutToShow();
-    QVERIFY(!main.AllowJoinAction->isChecked());
-    QVERIFY(!main.AllowCutAction->isChecked());
-    QVERIFY(main.PopMoseOpeItem->actions().contains(main.AllowJoinAction));
+    emit MouseOpeItem(main)->aboutToShow();
+    QVERIFY(!AllowJoinAction(main)->isChecked());
+    QVERIFY(!AllowCutAction(main)->isChecked());
+    QVERIFY(PopMoseOpeItem(main)->actions().contains(AllowJoinAction(main)));
     p.Stop();
     QCOMPARE(p.IniValue("Parameters", "allow_join"), QStringLiteral("0"));
     QCOMPARE(p.IniValue("Parameters", "allow_cut"), QStringLiteral("0"));
@@ -485,14 +512,14 @@ class MainFormTest : public QObject {
       for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
       return list;
     };
-    QCOMPARE(texts(main.File1),
+    QCOMPARE(texts(File1(main)),
              QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
-    QCOMPARE(texts(main.Setup1),
+    QCOMPARE(texts(Setup1(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "マウス操作(&M)", "-", "3D化"}));
-    QCOMPARE(texts(main.MouseOpeItem), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
-    QCOMPARE(texts(main.Help1), QStringList({"目次(&C)", "バージョン情報(&A)"}));
-    QCOMPARE(texts(main.PopupMenu1),
+    QCOMPARE(texts(MouseOpeItem(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
+    QCOMPARE(texts(Help1(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
+    QCOMPARE(texts(PopupMenu1(main)),
              QStringList({"球を追加(&A)", "球を削除(&K)", "紐を切る(&C)", "-", "マウス操作(&M)", "-",
                           "サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "元のサイズに戻す(&R)", "終了(&X)"}));
@@ -505,7 +532,7 @@ class MainFormTest : public QObject {
     HelpSink sink;
     p.Main().activateWindow();
     QTest::keyClick(&p.Main(), Qt::Key_F1);
-    p.Main().ContentsItem->trigger();
+    ContentsItem(p.Main())->trigger();
     QCOMPARE(sink.opened.size(), 2);
     QCOMPARE(sink.opened[0].fragment(), QStringLiteral("context-1"));
     QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
@@ -531,10 +558,10 @@ class MainFormTest : public QObject {
     Program p;
     p.Start();
     TTambleMainForm& main = p.Main();
-    QMenu* m = menu == "File1"          ? main.File1
-               : menu == "Setup1"       ? main.Setup1
-               : menu == "MouseOpeItem" ? main.MouseOpeItem
-                                        : main.PopupMenu1;
+    QMenu* m = menu == "File1"          ? File1(main)
+               : menu == "Setup1"       ? Setup1(main)
+               : menu == "MouseOpeItem" ? MouseOpeItem(main)
+                                        : PopupMenu1(main);
     QAction* target = nullptr;
     for (QAction* a : m->actions()) {
       if (a->text() == item) target = a;
@@ -641,7 +668,7 @@ class MainFormTest : public QObject {
       p.windows->AboutBox->OKButtonClick();
       checked = true;
     });
-    main.AboutItem->trigger();
+    AboutItem(main)->trigger();
     QVERIFY(checked);
     QCOMPARE(blocked, QStringList({"ParamDlg"}));
   }
@@ -699,7 +726,7 @@ class MainFormTest : public QObject {
     TTambleMainForm& main = p.Main();
 
     main.PopupMenu1Popup();
-    QVERIFY(!main.PopRestoreItem->isVisible());
+    QVERIFY(!PopRestoreItem(main)->isVisible());
 
     main.Maximise();
     QVERIFY(main.IsMaximised());
@@ -707,18 +734,18 @@ class MainFormTest : public QObject {
     QCOMPARE(main.menuBar()->isVisible(), !hide);
     if (hide) {
       // The scene covers the screen's whole height.
-      QTRY_COMPARE(main.BackShape->height(), main.screen()->geometry().height());
+      QTRY_COMPARE(BackShape(main)->height(), main.screen()->geometry().height());
     }
     main.PopupMenu1Popup();
-    QCOMPARE(main.PopRestoreItem->isVisible(), hide);
+    QCOMPARE(PopRestoreItem(main)->isVisible(), hide);
 
     if (hide) {
-      main.PopRestoreItem->trigger();
+      PopRestoreItem(main)->trigger();
       QVERIFY(!main.IsMaximised());
       QVERIFY(!main.isFullScreen());
       QVERIFY(main.menuBar()->isVisible());
       main.PopupMenu1Popup();
-      QVERIFY(!main.PopRestoreItem->isVisible());
+      QVERIFY(!PopRestoreItem(main)->isVisible());
     }
   }
 
@@ -743,7 +770,7 @@ class MainFormTest : public QObject {
     p.Start();
     p.Scene({QPoint(100, 100), QPoint(200, 100)}, {{0, 1}});
     p.Model().Draw();
-    const QImage frame = p.Main().BackShape->grab().toImage();
+    const QImage frame = BackShape(p.Main())->grab().toImage();
     QCOMPARE(frame.pixelColor(20, 20), QColor(255, 0, 0));          // background, red
     QCOMPARE(frame.pixelColor(103, 103), QColor(0, 255, 0));        // ball fill, green
     QCOMPARE(frame.pixelColor(150, 106), QColor(0, 0, 255));        // string, blue
@@ -754,9 +781,9 @@ class MainFormTest : public QObject {
     Program p;
     p.WriteIni("[Color]\nbackground=16711680\n");
     p.Start(false);
-    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0));  // black until shown
+    QCOMPARE(BackShape(p.Main())->WindowColour(), TColor(0));  // black until shown
     p.Main().show();
-    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0xFF0000));
+    QCOMPARE(BackShape(p.Main())->WindowColour(), TColor(0xFF0000));
   }
 };
 

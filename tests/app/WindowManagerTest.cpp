@@ -5,7 +5,7 @@
 // program again brings the running copy to the front.
 //
 // Needs Xvfb, openbox, xdotool, xprop and xwininfo (scripts/setup-deps installs them); skipped when
-// one is missing. The display is the first free one of TAMBLE_TEST_X_DISPLAYS ("first-last",
+// one is missing. The display is the first free one of TAMBLE_XVFB_DISPLAYS ("first-last",
 // default 90-199). With TAMBLE_WM_SCREENSHOTS naming a folder, a picture of the screen is saved
 // there at every check (ImageMagick's import).
 #include <QDir>
@@ -126,7 +126,7 @@ void WindowManagerTest::initTestCase() {
   // Titles of Qt's own dialogs, as the program shows them.
   QVERIFY(tamble::InstallQtTranslation(*QCoreApplication::instance(), tamble::kInterfaceLanguage));
 
-  const QStringList range = qEnvironmentVariable("TAMBLE_TEST_X_DISPLAYS", "90-199").split('-');
+  const QStringList range = qEnvironmentVariable("TAMBLE_XVFB_DISPLAYS", "90-199").split('-');
   const int first = range.value(0).toInt();
   const int last = range.value(1, range.value(0)).toInt();
   for (int n = first; n <= last && !xvfb_; ++n) {

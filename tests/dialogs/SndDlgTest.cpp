@@ -46,27 +46,27 @@ class SndDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void showsTheDefaultsAndSendsOnlyTheVolume();
-  void pickingAnInstrumentSendsItsProgram_data();
-  void pickingAnInstrumentSendsItsProgram();
-  void pickingTheCurrentDeviceReopensItAndSendsEveryChannel();
-  void pickingADeviceThatDoesNotOpenStaysSilent();
-  void listsEveryDeviceByName_data();
-  void listsEveryDeviceByName();
-  void selectsTheDeviceInUse_data();
-  void selectsTheDeviceInUse();
-  void movingTheSliderSetsTheVolumeEverywhere();
-  void showingAgainResendsNothingWhenTheVolumeIsUnchanged();
-  void theDeviceListDropsDownWideEnoughForEveryName_data();
-  void theDeviceListDropsDownWideEnoughForEveryName();
-  void looksAsLaidOut();
-  void theCheckBoxFollowsPitchBend_data();
-  void theCheckBoxFollowsPitchBend();
-  void uncheckingSendsNothing();
-  void mouseMovesOverTheWindowStopTheHoverBrake();
+  void ShowsTheDefaultsAndSendsOnlyTheVolume();
+  void PickingAnInstrumentSendsItsProgram_data();
+  void PickingAnInstrumentSendsItsProgram();
+  void PickingTheCurrentDeviceReopensItAndSendsEveryChannel();
+  void PickingADeviceThatDoesNotOpenStaysSilent();
+  void ListsEveryDeviceByName_data();
+  void ListsEveryDeviceByName();
+  void SelectsTheDeviceInUse_data();
+  void SelectsTheDeviceInUse();
+  void MovingTheSliderSetsTheVolumeEverywhere();
+  void ShowingAgainResendsNothingWhenTheVolumeIsUnchanged();
+  void TheDeviceListDropsDownWideEnoughForEveryName_data();
+  void TheDeviceListDropsDownWideEnoughForEveryName();
+  void LooksAsLaidOut();
+  void TheCheckBoxFollowsPitchBend_data();
+  void TheCheckBoxFollowsPitchBend();
+  void UncheckingSendsNothing();
+  void MouseMovesOverTheWindowStopTheHoverBrake();
 };
 
-void SndDlgTest::showsTheDefaultsAndSendsOnlyTheVolume() {
+void SndDlgTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -91,7 +91,7 @@ void SndDlgTest::showsTheDefaultsAndSendsOnlyTheVolume() {
   QCOMPARE(main.port.Programs[1], 39);
 }
 
-void SndDlgTest::pickingAnInstrumentSendsItsProgram_data() {
+void SndDlgTest::PickingAnInstrumentSendsItsProgram_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<int>("program");
   QTest::addColumn<QString>("name");
@@ -103,7 +103,7 @@ void SndDlgTest::pickingAnInstrumentSendsItsProgram_data() {
   QTest::newRow("lower Shakuhach") << 1 << 77 << "Shakuhach" << Bytes{0xC1, 0x4D};
 }
 
-void SndDlgTest::pickingAnInstrumentSendsItsProgram() {
+void SndDlgTest::PickingAnInstrumentSendsItsProgram() {
   QFETCH(int, tag);
   QFETCH(int, program);
   QFETCH(QString, name);
@@ -122,7 +122,7 @@ void SndDlgTest::pickingAnInstrumentSendsItsProgram() {
   QCOMPARE(main.port.Programs[tag], program);
 }
 
-void SndDlgTest::pickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
+void SndDlgTest::PickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
   FakeMainWindow main;
   main.recorder.device_names = {"First", "Second"};
   StartUp(main);
@@ -160,7 +160,7 @@ void SndDlgTest::pickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
   QCOMPARE(main.recorder.OpenCount(), 1);
 }
 
-void SndDlgTest::pickingADeviceThatDoesNotOpenStaysSilent() {
+void SndDlgTest::PickingADeviceThatDoesNotOpenStaysSilent() {
   FakeMainWindow main;
   main.recorder.device_names = {"Free", "Busy"};
   main.recorder.refuse_open = {1};
@@ -181,7 +181,7 @@ void SndDlgTest::pickingADeviceThatDoesNotOpenStaysSilent() {
   QCOMPARE(main.recorder.Messages().size(), size_t(16));
 }
 
-void SndDlgTest::listsEveryDeviceByName_data() {
+void SndDlgTest::ListsEveryDeviceByName_data() {
   QTest::addColumn<QStringList>("devices");
   QTest::addColumn<QList<int>>("unnamed");
   QTest::addColumn<QStringList>("items");
@@ -193,7 +193,7 @@ void SndDlgTest::listsEveryDeviceByName_data() {
                                   << QStringList{"シンセ 1"};
 }
 
-void SndDlgTest::listsEveryDeviceByName() {
+void SndDlgTest::ListsEveryDeviceByName() {
   QFETCH(QStringList, devices);
   QFETCH(QList<int>, unnamed);
   QFETCH(QStringList, items);
@@ -214,7 +214,7 @@ void SndDlgTest::listsEveryDeviceByName() {
   QCOMPARE(main.port.Programs[1], 3);
 }
 
-void SndDlgTest::selectsTheDeviceInUse_data() {
+void SndDlgTest::SelectsTheDeviceInUse_data() {
   QTest::addColumn<int>("device_id");
   QTest::addColumn<int>("selected");
   QTest::newRow("first") << 0 << 0;
@@ -223,7 +223,7 @@ void SndDlgTest::selectsTheDeviceInUse_data() {
   QTest::newRow("gone since the settings were written") << 3 << -1;
 }
 
-void SndDlgTest::selectsTheDeviceInUse() {
+void SndDlgTest::SelectsTheDeviceInUse() {
   QFETCH(int, device_id);
   QFETCH(int, selected);
   FakeMainWindow main;
@@ -236,7 +236,7 @@ void SndDlgTest::selectsTheDeviceInUse() {
   QCOMPARE(main.port.DeviceId, device_id);
 }
 
-void SndDlgTest::movingTheSliderSetsTheVolumeEverywhere() {
+void SndDlgTest::MovingTheSliderSetsTheVolumeEverywhere() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -254,7 +254,7 @@ void SndDlgTest::movingTheSliderSetsTheVolumeEverywhere() {
   QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(100));
 }
 
-void SndDlgTest::looksAsLaidOut() {
+void SndDlgTest::LooksAsLaidOut() {
   FakeMainWindow main;
   main.recorder.device_names = {"A MIDI device with a name far too long for its list"};
   StartUp(main);
@@ -276,7 +276,7 @@ void SndDlgTest::looksAsLaidOut() {
   QVERIFY(!dlg.MidiOutDevCombo->isEditable());
 }
 
-void SndDlgTest::showingAgainResendsNothingWhenTheVolumeIsUnchanged() {
+void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -297,7 +297,7 @@ void SndDlgTest::showingAgainResendsNothingWhenTheVolumeIsUnchanged() {
 }
 
 // In every style: some widen a list that drops down by themselves, others (Windows) do not.
-void SndDlgTest::theDeviceListDropsDownWideEnoughForEveryName_data() {
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName_data() {
   QTest::addColumn<QString>("style");
   QTest::addColumn<QStringList>("names");
   QStringList many;
@@ -315,7 +315,7 @@ void SndDlgTest::theDeviceListDropsDownWideEnoughForEveryName_data() {
   }
 }
 
-void SndDlgTest::theDeviceListDropsDownWideEnoughForEveryName() {
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName() {
   QFETCH(QString, style);
   QFETCH(QStringList, names);
   QStyle* previous_style = QApplication::style();
@@ -352,7 +352,7 @@ void SndDlgTest::theDeviceListDropsDownWideEnoughForEveryName() {
   QCOMPARE(list->toolTip(), list->currentText());
 }
 
-void SndDlgTest::theCheckBoxFollowsPitchBend_data() {
+void SndDlgTest::TheCheckBoxFollowsPitchBend_data() {
   QTest::addColumn<int>("pitch_bend");
   QTest::addColumn<bool>("checked");
   QTest::newRow("on") << 1 << true;
@@ -361,7 +361,7 @@ void SndDlgTest::theCheckBoxFollowsPitchBend_data() {
   QTest::newRow("-1 from the settings") << -1 << false;
 }
 
-void SndDlgTest::theCheckBoxFollowsPitchBend() {
+void SndDlgTest::TheCheckBoxFollowsPitchBend() {
   QFETCH(int, pitch_bend);
   QFETCH(bool, checked);
   FakeMainWindow main;
@@ -374,7 +374,7 @@ void SndDlgTest::theCheckBoxFollowsPitchBend() {
   QCOMPARE(main.scene.model.pitch_bend, pitch_bend);
 }
 
-void SndDlgTest::uncheckingSendsNothing() {
+void SndDlgTest::UncheckingSendsNothing() {
   FakeMainWindow main;
   StartUp(main);
   main.scene.model.pitch_bend = 1;
@@ -392,7 +392,7 @@ void SndDlgTest::uncheckingSendsNothing() {
   QVERIFY(main.recorder.events.empty());
 }
 
-void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+void SndDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -400,9 +400,9 @@ void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   const QPoint bare(200, 140);
   QVERIFY(dlg.childAt(bare) == nullptr);
-  main.scene.model.hover = true;
+  main.scene.model.HoverAt(0, 0);
   QTest::mouseMove(&dlg, bare);
-  QTRY_VERIFY(!main.scene.model.hover);
+  QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
 QTEST_MAIN(SndDlgTest)
