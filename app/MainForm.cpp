@@ -355,12 +355,19 @@ void TTambleMainForm::resizeEvent(QResizeEvent* event) {
 
 void TTambleMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    // The desktop reports states late and sometimes replays an earlier one, so only a state that
-    // is plainly normal ends the mode without title bar, and a maximised one is looked at again
-    // once the events of the moment are through.
+    // The desktop reports states late and sometimes replays an earlier one (on the way into
+    // full-screen, openbox reports the normal state between two full-screen ones), so the bars
+    // follow the state last reported: full-screen with HideTitlebar on is the mode without title
+    // bar, a plainly normal state ends it, and a maximised one is looked at again once the events
+    // of the moment are through.
     const Qt::WindowStates state = windowState();
     const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
+    if (state.testFlag(Qt::WindowFullScreen) && background_.HideTitlebar) {
+      if (!titlebar_hidden_) {
+        titlebar_hidden_ = true;
+        menuBar()->hide();
+      }
+    } else if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
       // Left full-screen by the desktop's own means: the bars come back.
       titlebar_hidden_ = false;
       menuBar()->show();

@@ -98,6 +98,8 @@ class WindowManagerTest : public QObject {
   void Keys(const QStringList& keys);
   void Click(const QPoint& at);
   void Screenshot(const QString& name);
+  // The screen as it shows now.
+  QImage Screen();
 
   // --- The program -------------------------------------------------------------------------------
   QString Home() const { return home_->path(); }
@@ -274,6 +276,13 @@ void WindowManagerTest::Screenshot(const QString& name) {
                   QDir(screenshots_).filePath(name + QStringLiteral(".png"))});
 }
 
+QImage WindowManagerTest::Screen() {
+  QTest::qWait(300);  // the last repaint on screen
+  const QString file = home_->filePath(QStringLiteral("screen.png"));
+  Tool("import", {"-display", display_, "-window", "root", file});
+  return QImage(file);
+}
+
 // --- The program ---------------------------------------------------------------------------------
 
 void WindowManagerTest::WriteSettings(const QByteArray& text) {
@@ -411,6 +420,18 @@ void WindowManagerTest::WithoutTitleBarTheToolWindowsStayAboveTheMainWindow() {
   Screenshot(maximised_at_start ? "no-title-bar-at-start" : "no-title-bar-by-button");
   QVERIFY(IsAbove(param, main));
   QVERIFY(Property(param, "WM_STATE").contains("Normal"));
+  // The menu bar went with the title bar: the top of the screen is the scene's (black), not the
+  // light grey of a menu bar.
+  const QImage screen = Screen();
+  QVERIFY(!screen.isNull());
+  int menu_grey = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const QColor c = screen.pixelColor(x, y);
+      menu_grey += c.red() >= 200 && c.red() < 255 && c.red() == c.green() && c.green() == c.blue();
+    }
+  }
+  QVERIFY2(menu_grey < 100, qPrintable(QString::number(menu_grey)));
 }
 
 // --- Placement -----------------------------------------------------------------------------------
