@@ -1,14 +1,15 @@
 # The two commands of the README, each complete on a fresh Debian 12 machine:
 #   make run    set up, configure, build and start Tamble
-#   make test   set up, configure, build and run every test: the normal build's tests, the same
-#               core tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-#               fuzz targets over their seeds and for a minute each (when clang is there)
+#   make test   set up, configure, build and run every test: the normal build's tests, the Debian
+#               package's checks, the same core tests built with AddressSanitizer and
+#               UndefinedBehaviorSanitizer, and the fuzz targets over their seeds and for a minute
+#               each (when clang is there)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test sanitize-test fuzz-test fuzz bench deps configure build clean
+.PHONY: run test package package-test sanitize-test fuzz-test fuzz bench deps configure build clean
 
 deps:
 	./scripts/setup-deps
@@ -20,12 +21,21 @@ build: configure
 	cmake --build $(BUILD_DIR)
 
 run: build
-	./$(BUILD_DIR)/Tamble
+	./$(BUILD_DIR)/tamble
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+	$(MAKE) --no-print-directory package-test
 	$(MAKE) --no-print-directory sanitize-test
 	$(MAKE) --no-print-directory fuzz-test
+
+# The Debian package, tamble_<version>_<arch>.deb in the build folder.
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The package built, unpacked into a temporary folder and checked there, and lintian on it.
+package-test: build
+	./scripts/check-package $(BUILD_DIR)
 
 # The model, sound and settings code and their tests, halting on the first sanitizer report.
 sanitize-test: deps

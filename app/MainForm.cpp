@@ -7,14 +7,17 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/DataFolder.h"
 #include "app/ExportCommand.h"
 #include "app/IniFile.h"
+#include "app/ProgramSettings.h"
 #include "app/StartupProbe.h"
+#include "app/UserMessages.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
@@ -84,6 +87,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   setWindowIcon(TambleIcon());
 
   BackShape = new SceneView(this);
+  BackShape->setObjectName(QStringLiteral("BackShape"));
   BackShape->SetEvents(this);
   BackShape->SetBackground(&background_);
   setCentralWidget(BackShape);
@@ -91,6 +95,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   resize(632, 491);
 
   Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(kTickMs);
   Timer1->setTimerType(Qt::PreciseTimer);
   connect(Timer1, &QTimer::timeout, this, &TTambleMainForm::Timer1Timer);
@@ -130,27 +135,30 @@ void TTambleMainForm::FormDestroy() {
 void TTambleMainForm::setVisible(bool visible) {
   // The first showing runs before the window reaches the screen, so that it appears where and as
   // large as it was last time.
-  if (visible && !shown_once_) {
+  const bool first_showing = visible && !shown_once_;
+  if (first_showing) {
     shown_once_ = true;
     FormShow();
   }
   QMainWindow::setVisible(visible);
+  // The parameter window FormShow asked for goes up only now. A window manager learns that a tool
+  // window belongs to the main window only when the main window is on screen first; one shown
+  // earlier is taken for a window of its own, and ends up above the program's dialogs, or hidden
+  // behind the main window once that covers the screen.
+  if (first_showing && startup_.ShowParamDlg && ParamDlg) ParamDlg->show();
 }
 
 void TTambleMainForm::FormShow() {
   RestorePlacements();
   EnableXYRotation();
-  if (IniFile->ReadBool(QStringLiteral("General"), QStringLiteral("ShowParamDlg"), true) &&
-      ParamDlg) {
-    ParamDlg->show();
-  }
-  LastFile = IniFile->ReadString(QStringLiteral("General"), QStringLiteral("LastFile"), QString());
+  // The parameter window goes up right after the main window (see setVisible).
+  ReadShowingSettings(*IniFile, startup_);
   SetWindowColour(model_->background);
-  if (!QFileInfo(LastFile).isFile()) LastFile.clear();
+  if (!QFileInfo(startup_.LastFile).isFile()) startup_.LastFile.clear();
 
   bool loaded = false;
-  if (!LastFile.isEmpty()) {
-    DataFileName = LastFile;
+  if (!startup_.LastFile.isEmpty()) {
+    DataFileName = startup_.LastFile;
     try {
       model_->LoadFile(DataFileName.toStdString());
       loaded = true;
@@ -176,7 +184,7 @@ void TTambleMainForm::BuildStartRing() {
   for (int i = 0; i < 12; ++i) {
     const int y = 10 + random.Below(height - 20);
     const int x = 10 + random.Below(width - 20);
-    model_->AddNode(x, y, 500);
+    model_->AddNode(x, y, kMiddleDepth);
   }
   for (int i = 0; i < 11; ++i) model_->JoinNodes(i, i + 1);
   model_->JoinNodes(11, 0);
@@ -193,7 +201,7 @@ void TTambleMainForm::SetTitle() {
 }
 
 void TTambleMainForm::ShowFileError(const std::exception& error) {
-  Prompts().ShowError(this, QString::fromStdString(error.what()));
+  Prompts().ShowError(this, FileErrorMessage(error));
 }
 
 void TTambleMainForm::closeEvent(QCloseEvent* event) {
@@ -217,11 +225,7 @@ void TTambleMainForm::FormClose() {
 }
 
 void TTambleMainForm::EnableXYRotation() {
-  if (!ParamDlg) return;
-  for (QPushButton* button : {ParamDlg->RX1Button, ParamDlg->RX2Button, ParamDlg->RY1Button,
-                              ParamDlg->RY2Button}) {
-    if (button) button->setEnabled(model_->is3D);
-  }
+  if (ParamDlg) ParamDlg->EnableXYRotation(model_->is3D);
 }
 
 void TTambleMainForm::Timer1Timer() {
@@ -237,7 +241,8 @@ void TTambleMainForm::SetWindowColour(TColor colour) { BackShape->SetWindowColou
 
 void TTambleMainForm::RestorePlacements() {
   MainWindowPlacement main(*this);
-  LoadWindowPlacement(main, *IniFile, 640, 480);
+  LoadWindowPlacement(main, *IniFile, DefaultInteger(kGeneralSection, QStringLiteral("WinWidth")),
+                      DefaultInteger(kGeneralSection, QStringLiteral("WinHeight")));
   const QPoint origin = NormalBounds().topLeft();
   const int l = origin.x();
   const int t = origin.y();
@@ -251,7 +256,8 @@ void TTambleMainForm::RestorePlacements() {
   }
   if (ParamDlg) {
     ToolWindowPlacement param(*ParamDlg);
-    LoadFormPlacement(param, *IniFile, l + 100, t + 100, 220, 300);
+    const QSize size = ParamDlg->DefaultSize();
+    LoadFormPlacement(param, *IniFile, l + 100, t + 100, size.width(), size.height());
   }
 }
 
@@ -304,6 +310,38 @@ QRect TTambleMainForm::NormalBounds() const {
   return QRect(normal.topLeft() - frame_offset_, normal.size());
 }
 
+void TTambleMainForm::BringToFront() {
+  if (windowState().testFlag(Qt::WindowMinimized)) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void TTambleMainForm::showEvent(QShowEvent* event) {
+  // The last moment before the window goes on screen.
+  if (!event->spontaneous() && !frame_placed_) {
+    frame_placed_ = true;
+    KeepFramePlace();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TTambleMainForm::KeepFramePlace() {
+  // A window the window system already knows but has not shown yet (it became the parent of a
+  // message box shown before it) takes its place as that of its inside, not of its frame: each
+  // start after such a box would put it a title bar's height higher than it was. Its frame is
+  // placed instead, as for a window that is not known yet.
+  if (testAttribute(Qt::WA_WState_Created) && windowHandle() &&
+      windowState() == Qt::WindowNoState) {
+    // The size first, so that the showing finds the window where it is and leaves the frame's
+    // place alone.
+    windowHandle()->setGeometry(geometry());
+    windowHandle()->setFramePosition(pos());
+  }
+}
+
 void TTambleMainForm::RememberFrameOffset() {
   if (isVisible() && windowState() == Qt::WindowNoState) {
     frame_offset_ = geometry().topLeft() - pos();
@@ -322,12 +360,19 @@ void TTambleMainForm::resizeEvent(QResizeEvent* event) {
 
 void TTambleMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    // The desktop reports states late and sometimes replays an earlier one, so only a state that
-    // is plainly normal ends the mode without title bar, and a maximised one is looked at again
-    // once the events of the moment are through.
+    // The desktop reports states late and sometimes replays an earlier one (on the way into
+    // full-screen, openbox reports the normal state between two full-screen ones), so the bars
+    // follow the state last reported: full-screen with HideTitlebar on is the mode without title
+    // bar, a plainly normal state ends it, and a maximised one is looked at again once the events
+    // of the moment are through.
     const Qt::WindowStates state = windowState();
     const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
+    if (state.testFlag(Qt::WindowFullScreen) && background_.HideTitlebar) {
+      if (!titlebar_hidden_) {
+        titlebar_hidden_ = true;
+        menuBar()->hide();
+      }
+    } else if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
       // Left full-screen by the desktop's own means: the bars come back.
       titlebar_hidden_ = false;
       menuBar()->show();

@@ -1,6 +1,8 @@
 // The main window: owns the model, the MIDI port and the settings file; drives the simulation from
 // its 50 ms timer; offers every command in its main menu and its popup menu; turns presses and moves
-// on the bare background into model calls; loads and saves model files.
+// on the bare background into model calls; loads and saves model files. Its components are its
+// own: each carries its name as its object name, by which tests find it, and only the window
+// itself sets them.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "app/SceneView.h"
+#include "app/SettingsTable.h"
 #include "dialogs/MainWindowAccess.h"
 #include "support/BackgroundState.h"
 
@@ -57,11 +60,12 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void RepaintBackground() override;
   void SetWindowColour(TColor colour) override;
 
+  // The model file the window shows in its title and saves to.
+  const QString& DataFile() const { return DataFileName; }
+  // The window's own settings as read at its first showing.
+  const StartupSettings& Startup() const { return startup_; }
+
   // --- Handlers ----------------------------------------------------------------------------------
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void FormDestroy();
   void Timer1Timer();
   void FileOpenItemClick();
   void FileSaveItemClick();
@@ -100,6 +104,62 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   bool TitlebarHidden() const { return titlebar_hidden_; }
   // The window's bounds in its normal state (left and top of the frame, inner size).
   QRect NormalBounds() const;
+  // At the request of a copy started later: restored if minimised (to the state it had before),
+  // raised and activated.
+  void BringToFront();
+
+ signals:
+  // The window has closed (FormClose has run): the program ends.
+  void Closed();
+
+ public:
+  // Runs FormShow when the window is shown for the first time, before it reaches the screen.
+  void setVisible(bool visible) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The window's life: creation (from the constructor), first showing, closing, destruction.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+
+  void BuildMenus();
+  void WriteClosingSettings();
+  void RestorePlacements();
+  void SavePlacements();
+  void BuildStartRing();
+  // "Tamble  - <path>".
+  void SetTitle();
+  // Shows a model file error (path and reason).
+  void ShowFileError(const std::exception& error);
+  void ToggleToolWindow(QWidget* window);
+  // The parameter window's X and Y rotation buttons work only in 3D mode.
+  void EnableXYRotation();
+  void RememberFrameOffset();
+  // Before the first showing: the stored place is that of the frame, whoever made the window.
+  void KeepFramePlace();
+
+  std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
+  MidiOutService* midi_service_ = nullptr;
+  std::unique_ptr<MidiCapture> capture_;  // hears every message of the port
+  std::unique_ptr<TMidiPort> midi_port_;
+  std::unique_ptr<NodeBond> model_;
+  ExportCommand* export_ = nullptr;          // owned as a child object
+  QAction* file_export_item_ = nullptr;     // "演奏を書き出す(&E)...", off while an export runs
+  BackgroundState background_;
+  bool shown_once_ = false;
+  bool frame_placed_ = false;  // KeepFramePlace has run
+  bool closed_ = false;
+  bool titlebar_hidden_ = false;
+  QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
+  StartupSettings startup_;
 
   // --- Components --------------------------------------------------------------------------------
   SceneView* BackShape = nullptr;  // the client area; repainting it wipes and redraws the scene
@@ -132,55 +192,12 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   // --- Fields ------------------------------------------------------------------------------------
   std::unique_ptr<TIniFile> IniFile;  // the settings file, from creation to destruction
   QString DataFileName;  // full path of the current model file; shown in the title; Save's target
-  QString LastFile;      // the "LastFile" setting, used only while the window is first shown
 
   // The tool windows and the About box (borrowed; null until SetToolWindows).
   QPointer<TSoundDlg> SoundDlg;
   QPointer<TParamDlg> ParamDlg;
   QPointer<TDesignDlg> DesignDlg;
   QPointer<TAboutBox> AboutBox;
-
- signals:
-  // The window has closed (FormClose has run): the program ends.
-  void Closed();
-
- public:
-  // Runs FormShow when the window is shown for the first time, before it reaches the screen.
-  void setVisible(bool visible) override;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void BuildMenus();
-  void WriteClosingSettings();
-  void RestorePlacements();
-  void SavePlacements();
-  void BuildStartRing();
-  // "Tamble  - <path>".
-  void SetTitle();
-  // Shows a model file error (path and reason).
-  void ShowFileError(const std::exception& error);
-  void ToggleToolWindow(QWidget* window);
-  // The parameter window's X and Y rotation buttons work only in 3D mode.
-  void EnableXYRotation();
-  void RememberFrameOffset();
-
-  std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
-  MidiOutService* midi_service_ = nullptr;
-  std::unique_ptr<MidiCapture> capture_;  // hears every message of the port
-  std::unique_ptr<TMidiPort> midi_port_;
-  std::unique_ptr<NodeBond> model_;
-  ExportCommand* export_ = nullptr;          // owned as a child object
-  QAction* file_export_item_ = nullptr;     // "演奏を書き出す(&E)...", off while an export runs
-  BackgroundState background_;
-  bool shown_once_ = false;
-  bool closed_ = false;
-  bool titlebar_hidden_ = false;
-  QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
 };
 
 }  // namespace tamble

@@ -88,7 +88,7 @@ void TTambleMainForm::FileExportItemClick() {
 void TTambleMainForm::EditAddItemClick() {
   // Where the pointer is now (over the menu item that was chosen), in client pixels.
   const QPoint at = BackShape->mapFromGlobal(QCursor::pos());
-  Node& node = model_->AddNode(at.x(), at.y(), 500);
+  Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
   // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the background.
   node.held = true;
   BackShape->update();
@@ -115,9 +115,7 @@ void TTambleMainForm::FormMouseDown(MouseButton button, int x, int y) {
 
 void TTambleMainForm::FormMouseMove(int x, int y) {
   for (auto& node : model_->nodes) node->held = false;
-  model_->hover = true;
-  model_->mouse_x = x;
-  model_->mouse_y = y;
+  model_->HoverAt(x, y);
 }
 
 }  // namespace tamble

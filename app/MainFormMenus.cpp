@@ -17,8 +17,15 @@ namespace tamble {
 
 namespace {
 
-QAction* MakeAction(QObject* owner, const QString& caption, bool checkable) {
-  auto* action = new QAction(caption, owner);
+// Gives a component its name as its object name.
+template <typename T>
+T* Named(T* component, const char* name) {
+  component->setObjectName(QLatin1String(name));
+  return component;
+}
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, bool checkable) {
+  auto* action = Named(new QAction(caption, owner), name);
   action->setCheckable(checkable);
   return action;
 }
@@ -28,13 +35,13 @@ QAction* MakeAction(QObject* owner, const QString& caption, bool checkable) {
 void TTambleMainForm::BuildMenus() {
   // The actions, one each, shared by the main menu and the popup menu so that a check mark or a
   // disabled state shows in both.
-  ShowSndDlgAction = MakeAction(this, QStringLiteral("サウンド(&S)..."), true);
-  ShowPrmDlgAction = MakeAction(this, QStringLiteral("パラメータ(&P)..."), true);
-  ShowDsgnAction = MakeAction(this, QStringLiteral("デザイン(&D)..."), true);
-  AllowJoinAction = MakeAction(this, QStringLiteral("紐をつなぐ(&J)"), true);
-  AllowCutAction = MakeAction(this, QStringLiteral("紐を切る(&C)"), true);
-  Show3DAction = MakeAction(this, QStringLiteral("3D化"), true);
-  DelBondAction = MakeAction(this, QStringLiteral("紐を切る(&C)"), false);
+  ShowSndDlgAction = MakeAction(this, "ShowSndDlgAction", QStringLiteral("サウンド(&S)..."), true);
+  ShowPrmDlgAction = MakeAction(this, "ShowPrmDlgAction", QStringLiteral("パラメータ(&P)..."), true);
+  ShowDsgnAction = MakeAction(this, "ShowDsgnAction", QStringLiteral("デザイン(&D)..."), true);
+  AllowJoinAction = MakeAction(this, "AllowJoinAction", QStringLiteral("紐をつなぐ(&J)"), true);
+  AllowCutAction = MakeAction(this, "AllowCutAction", QStringLiteral("紐を切る(&C)"), true);
+  Show3DAction = MakeAction(this, "Show3DAction", QStringLiteral("3D化"), true);
+  DelBondAction = MakeAction(this, "DelBondAction", QStringLiteral("紐を切る(&C)"), false);
   connect(ShowSndDlgAction, &QAction::triggered, this, &TTambleMainForm::ShowSndDlgActionExecute);
   connect(ShowPrmDlgAction, &QAction::triggered, this, &TTambleMainForm::ShowPrmDlgActionExecute);
   connect(ShowDsgnAction, &QAction::triggered, this, &TTambleMainForm::ShowDsgnActionExecute);
@@ -45,37 +52,36 @@ void TTambleMainForm::BuildMenus() {
 
   // Main menu.
   QMenuBar* bar = menuBar();
-  File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
-  FileOpenItem = File1->addAction(QStringLiteral("開く(&O)..."));
-  FileSaveItem = File1->addAction(QStringLiteral("上書き保存(&S)"));
-  FileSaveAsItem = File1->addAction(QStringLiteral("名前をつけて保存(&A)..."));
-  file_export_item_ = File1->addAction(tr("演奏を書き出す(&E)..."));
-  file_export_item_->setObjectName(QStringLiteral("FileExportItem"));
+  File1 = Named(bar->addMenu(QStringLiteral("ファイル(&F)")), "File1");
+  FileOpenItem = Named(File1->addAction(QStringLiteral("開く(&O)...")), "FileOpenItem");
+  FileSaveItem = Named(File1->addAction(QStringLiteral("上書き保存(&S)")), "FileSaveItem");
+  FileSaveAsItem = Named(File1->addAction(QStringLiteral("名前をつけて保存(&A)...")), "FileSaveAsItem");
+  file_export_item_ = Named(File1->addAction(tr("演奏を書き出す(&E)...")), "FileExportItem");
   File1->addSeparator();
-  ExitItem = File1->addAction(QStringLiteral("終了(&X)"));
+  ExitItem = Named(File1->addAction(QStringLiteral("終了(&X)")), "ExitItem");
 
-  Setup1 = bar->addMenu(QStringLiteral("設定(&S)"));
+  Setup1 = Named(bar->addMenu(QStringLiteral("設定(&S)")), "Setup1");
   Setup1->addAction(ShowSndDlgAction);
   Setup1->addAction(ShowDsgnAction);
   Setup1->addAction(ShowPrmDlgAction);
   Setup1->addSeparator();
-  MouseOpeItem = Setup1->addMenu(QStringLiteral("マウス操作(&M)"));
+  MouseOpeItem = Named(Setup1->addMenu(QStringLiteral("マウス操作(&M)")), "MouseOpeItem");
   MouseOpeItem->addAction(AllowJoinAction);
   MouseOpeItem->addAction(AllowCutAction);
   Setup1->addSeparator();
   Setup1->addAction(Show3DAction);
 
-  Help1 = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-  ContentsItem = Help1->addAction(QStringLiteral("目次(&C)"));
-  AboutItem = Help1->addAction(QStringLiteral("バージョン情報(&A)"));
+  Help1 = Named(bar->addMenu(QStringLiteral("ヘルプ(&H)")), "Help1");
+  ContentsItem = Named(Help1->addAction(QStringLiteral("目次(&C)")), "ContentsItem");
+  AboutItem = Named(Help1->addAction(QStringLiteral("バージョン情報(&A)")), "AboutItem");
 
   // Popup menu, opened only by the mouse handlers.
-  PopupMenu1 = new QMenu(this);
-  PopAddItem = PopupMenu1->addAction(QStringLiteral("球を追加(&A)"));
-  PopDelItem = PopupMenu1->addAction(QStringLiteral("球を削除(&K)"));
+  PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+  PopAddItem = Named(PopupMenu1->addAction(QStringLiteral("球を追加(&A)")), "PopAddItem");
+  PopDelItem = Named(PopupMenu1->addAction(QStringLiteral("球を削除(&K)")), "PopDelItem");
   PopupMenu1->addAction(DelBondAction);
   PopupMenu1->addSeparator();
-  PopMoseOpeItem = PopupMenu1->addMenu(QStringLiteral("マウス操作(&M)"));
+  PopMoseOpeItem = Named(PopupMenu1->addMenu(QStringLiteral("マウス操作(&M)")), "PopMoseOpeItem");
   PopMoseOpeItem->addAction(AllowJoinAction);
   PopMoseOpeItem->addAction(AllowCutAction);
   PopupMenu1->addSeparator();
@@ -83,8 +89,8 @@ void TTambleMainForm::BuildMenus() {
   PopupMenu1->addAction(ShowDsgnAction);
   PopupMenu1->addAction(ShowPrmDlgAction);
   PopupMenu1->addSeparator();
-  PopRestoreItem = PopupMenu1->addAction(QStringLiteral("元のサイズに戻す(&R)"));
-  PopExitItem = PopupMenu1->addAction(QStringLiteral("終了(&X)"));
+  PopRestoreItem = Named(PopupMenu1->addAction(QStringLiteral("元のサイズに戻す(&R)")), "PopRestoreItem");
+  PopExitItem = Named(PopupMenu1->addAction(QStringLiteral("終了(&X)")), "PopExitItem");
 
   connect(FileOpenItem, &QAction::triggered, this, &TTambleMainForm::FileOpenItemClick);
   connect(FileSaveItem, &QAction::triggered, this, &TTambleMainForm::FileSaveItemClick);

@@ -61,8 +61,14 @@ void TTambleMainForm::WriteClosingSettings() {
   ini.BeginWrites();
   try {
     SavePlacements();
-    tamble::WriteClosingSettings(ini, ParamDlg && ParamDlg->isVisible(), DataFileName, *midi_port_,
-                                 *model_, background_);
+    startup_.ShowParamDlg = ParamDlg && ParamDlg->isVisible();
+    startup_.LastFile = DataFileName;
+    SettingsPlaces places;
+    places.port = midi_port_.get();
+    places.model = model_.get();
+    places.background = &background_;
+    places.startup = &startup_;
+    tamble::WriteClosingSettings(ini, places);
   } catch (...) {
     ini.CancelWrites();
     throw;

@@ -1,8 +1,8 @@
 #include "app/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
-#include <optional>
 
 #include "app/IniFile.h"
 #include "app/SettingsValues.h"
@@ -13,38 +13,34 @@
 
 namespace tamble {
 
-const QString kGeneralSection = QStringLiteral("General");
-const QString kSoundSection = QStringLiteral("Sound");
-const QString kParametersSection = QStringLiteral("Parameters");
-const QString kColorSection = QStringLiteral("Color");
-const QString kDesignSection = QStringLiteral("Design");
-
-QString ProgramKey(int channel) {
-  return QStringLiteral("prg_%1").arg(channel, 2, 16, QLatin1Char('0'));
+SettingValue CreationSettings::Value(const SettingRow& row) {
+  switch (row.kind) {
+    case SettingKind::kInteger:
+    case SettingKind::kColour:
+    case SettingKind::kPlacement: {
+      const int value = ini_.ReadInteger(row.section, row.key, std::get<int>(row.Default()));
+      return std::clamp(value, row.lowest, row.highest);
+    }
+    case SettingKind::kBool:
+      return ini_.ReadBool(row.section, row.key, std::get<bool>(row.Default()));
+    case SettingKind::kReal:
+      return Real(row);
+    case SettingKind::kText:
+      return ini_.ReadString(row.section, row.key, row.default_text);
+    case SettingKind::kChoice: {
+      const QString text = ini_.ReadString(row.section, row.key, row.default_text).trimmed();
+      for (const QString& choice : row.choices) {
+        if (choice.compare(text, Qt::CaseInsensitive) == 0) return choice;
+      }
+      return row.default_text;
+    }
+  }
+  return row.Default();
 }
 
-int CreationSettings::Integer(const QString& section, const QString& key, int default_value) {
-  return Failed() ? default_value : ini_.ReadInteger(section, key, default_value);
-}
-
-bool CreationSettings::Bool(const QString& section, const QString& key, bool default_value) {
-  return Failed() ? default_value : ini_.ReadBool(section, key, default_value);
-}
-
-TColor CreationSettings::Colour(const QString& section, const QString& key, TColor default_value) {
-  return static_cast<TColor>(Integer(section, key, static_cast<int>(default_value)));
-}
-
-QString CreationSettings::Text(const QString& section, const QString& key) {
-  return Failed() ? QString() : ini_.ReadString(section, key, QString());
-}
-
-double CreationSettings::Real(const QString& section, const QString& key,
-                              const char* default_text) {
-  const double default_value =
-      ParseSettingsReal(QString::fromLatin1(default_text), QLocale::c()).value_or(0.0);
-  if (Failed()) return default_value;
-  const QString text = ini_.ReadString(section, key, QString::fromLatin1(default_text));
+double CreationSettings::Real(const SettingRow& row) {
+  const double default_value = std::get<double>(row.Default());
+  const QString text = ini_.ReadString(row.section, row.key, row.default_text);
   const SettingsReal real = ReadSettingsReal(text);
   switch (real.kind) {
     case SettingsReal::kNumber:
@@ -54,124 +50,99 @@ double CreationSettings::Real(const QString& section, const QString& key,
       return default_value;
     case SettingsReal::kUnreadable:
       // An emptied value is read as a missing one; any other text is a reading error.
+      // Only this key takes its default: the keys after it are the user's as much as before, and
+      // the closing writes back whatever is held.
       if (text.trimmed().isEmpty()) return default_value;
-      failed_section_ = section;
-      failed_key_ = key;
-      failed_text_ = text;
+      unreadable_.push_back({row.section, row.key, text});
       return default_value;
   }
   return default_value;
 }
 
 QString CreationSettings::FailureMessage() const {
-  return QStringLiteral("設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。\n"
-                        "%3 とその後の設定には既定値を使います。")
-      .arg(ini_.FileName(), failed_section_, failed_key_, failed_text_);
+  QString message;
+  for (const Unreadable& value : unreadable_) {
+    if (!message.isEmpty()) message += QLatin1Char('\n');
+    message += QCoreApplication::translate("CreationSettings",
+                                           "設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。"
+                                           "%3 には既定値を使います。")
+                   .arg(ini_.FileName(), value.section, value.key, value.text);
+  }
+  return message;
+}
+
+void CreationSettings::Read(ReadStep step, SettingsPlaces& places) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.read != step || !row.place) continue;
+    row.place.set(places, row.place.index, Value(row));
+  }
 }
 
 void CreationSettings::VersionRule(int version) {
-  if (Integer(kGeneralSection, QStringLiteral("Version"), 0) < version) {
-    ini_.WriteInteger(kGeneralSection, QStringLiteral("Version"), version);
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.read != ReadStep::kVersion) continue;
+    if (std::get<int>(Value(row)) < version) ini_.WriteInteger(row.section, row.key, version);
   }
 }
 
 void CreationSettings::ReadPort(TMidiPort& port) {
-  port.DeviceId = Integer(kSoundSection, QStringLiteral("driver"), 0);
+  SettingsPlaces places;
+  places.port = &port;
+  Read(ReadStep::kDevice, places);
   port.Open();
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
-    const int default_program = channel == 0 ? 12 : channel == 1 ? 40 : 1;
-    // A program outside the 128 of General MIDI would put a status byte where the device expects
-    // data (and lowering INT_MIN by one would overflow): the nearest program is taken.
-    const int program = std::clamp(Integer(kSoundSection, ProgramKey(channel), default_program),
-                                   kFirstSettingsProgram, kLastSettingsProgram);
-    port.ProgramChange(channel, program - 1);
-  }
+  Read(ReadStep::kPrograms, places);
 }
 
-void CreationSettings::ReadModel(NodeBond& m, TMidiPort& port) {
-  const QString& p = kParametersSection;
-  m.Volume = Integer(p, QStringLiteral("Volume"), 90);
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) port.SetVolume(channel, m.Volume);
-  m.decay = Real(p, QStringLiteral("decay"), "0.5");
-  m.max_speed = Integer(p, QStringLiteral("max_speed"), 20);
-  m.best_len = Integer(p, QStringLiteral("best_len"), 60);
-  m.hardness = Real(p, QStringLiteral("hardness"), "1");
-  m.repel = Real(p, QStringLiteral("repel"), "1");
-  m.gravity = Real(p, QStringLiteral("gravity"), "0");
-  m.pitch_bend = Integer(p, QStringLiteral("pitch_bend"), 1);
-  m.ball_d = Integer(p, QStringLiteral("ball_d"), 12);
-  m.allow_join = Bool(p, QStringLiteral("allow_join"), true);
-  m.allow_cut = Bool(p, QStringLiteral("allow_cut"), true);
-  m.is3D = Bool(p, QStringLiteral("is3D"), false);
-
-  const QString& c = kColorSection;
-  m.background = Colour(c, QStringLiteral("background"), 0);
-  m.col_ball_pen = Colour(c, QStringLiteral("col_ball_pen"), 0xFFFFFF);
-  m.col_ball_brush = Colour(c, QStringLiteral("col_ball_brush"), 0x808080);
-  m.col_line_normal = Colour(c, QStringLiteral("col_line_normal"), 0x800000);
-  m.col_line_long = Colour(c, QStringLiteral("col_line_long"), 0xFFFF00);
-  m.col_line_short = Colour(c, QStringLiteral("col_line_short"), 0xFF00FF);
-  m.col_selected = Colour(c, QStringLiteral("col_selected"), 0x0000FF);
+void CreationSettings::ReadModel(NodeBond& model, TMidiPort& port) {
+  SettingsPlaces places;
+  places.port = &port;
+  places.model = &model;
+  Read(ReadStep::kModel, places);
 }
 
 void CreationSettings::ReadBackground(BackgroundState& background, bool load_picture) {
-  const QString& d = kDesignSection;
-  background.EnableBgImage = Integer(d, QStringLiteral("EnableBgImage"), 0) != 0;
-  background.StretchBgImage = Integer(d, QStringLiteral("StretchBgImage"), 0) != 0;
-  background.BgImage = Text(d, QStringLiteral("BgImage"));
+  SettingsPlaces places;
+  places.background = &background;
+  Read(ReadStep::kPictureFlags, places);
+  Read(ReadStep::kPicture, places);
   if (!background.BgImage.isEmpty() && QFileInfo(background.BgImage).isFile()) {
     // A picture that cannot be decoded leaves no picture; the path stays, as the user chose it.
     if (load_picture) LoadPictureFile(background.BgImage, background.BgBitmap, kPicturePreview);
   } else {
     background.BgImage.clear();
   }
-  background.HideTitlebar = Integer(d, QStringLiteral("HideTitlebar"), 0) != 0;
+  Read(ReadStep::kFrame, places);
 }
 
-void WriteClosingSettings(TIniFile& ini, bool show_param_dlg, const QString& last_file,
-                          const TMidiPort& port, const NodeBond& m,
-                          const BackgroundState& background) {
-  ini.WriteBool(kGeneralSection, QStringLiteral("ShowParamDlg"), show_param_dlg);
-  ini.WriteString(kGeneralSection, QStringLiteral("LastFile"), last_file);
+void ReadShowingSettings(TIniFile& ini, StartupSettings& startup) {
+  CreationSettings settings(ini);
+  SettingsPlaces places;
+  places.startup = &startup;
+  settings.Read(ReadStep::kShowing, places);
+}
 
-  ini.WriteInteger(kSoundSection, QStringLiteral("driver"), port.DeviceId);
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
-    ini.WriteInteger(kSoundSection, ProgramKey(channel), port.Programs[channel] + 1);
+void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.write != WriteStep::kClosing || !row.place) continue;
+    const SettingValue value = row.place.get(places, row.place.index);
+    switch (row.kind) {
+      case SettingKind::kInteger:
+      case SettingKind::kColour:
+      case SettingKind::kPlacement:
+        ini.WriteInteger(row.section, row.key, std::get<int>(value));
+        break;
+      case SettingKind::kBool:
+        ini.WriteBool(row.section, row.key, std::get<bool>(value));
+        break;
+      case SettingKind::kReal:
+        ini.WriteString(row.section, row.key, FormatSettingsReal(std::get<double>(value)));
+        break;
+      case SettingKind::kText:
+      case SettingKind::kChoice:
+        ini.WriteString(row.section, row.key, std::get<QString>(value));
+        break;
+    }
   }
-
-  const QString& p = kParametersSection;
-  auto real = [&ini](const char* key, double value) {
-    ini.WriteString(kParametersSection, QString::fromLatin1(key), FormatSettingsReal(value));
-  };
-  ini.WriteInteger(p, QStringLiteral("Volume"), m.Volume);
-  real("decay", m.decay);
-  ini.WriteInteger(p, QStringLiteral("max_speed"), m.max_speed);
-  ini.WriteInteger(p, QStringLiteral("best_len"), m.best_len);
-  real("hardness", m.hardness);
-  real("repel", m.repel);
-  real("gravity", m.gravity);
-  ini.WriteInteger(p, QStringLiteral("pitch_bend"), m.pitch_bend);
-  ini.WriteInteger(p, QStringLiteral("ball_d"), m.ball_d);
-  ini.WriteBool(p, QStringLiteral("allow_join"), m.allow_join);
-  ini.WriteBool(p, QStringLiteral("allow_cut"), m.allow_cut);
-  ini.WriteBool(p, QStringLiteral("is3D"), m.is3D);
-
-  auto colour = [&ini](const char* key, TColor value) {
-    ini.WriteInteger(kColorSection, QString::fromLatin1(key), static_cast<int>(value));
-  };
-  colour("background", m.background);
-  colour("col_ball_pen", m.col_ball_pen);
-  colour("col_ball_brush", m.col_ball_brush);
-  colour("col_line_normal", m.col_line_normal);
-  colour("col_line_long", m.col_line_long);
-  colour("col_line_short", m.col_line_short);
-  colour("col_selected", m.col_selected);
-
-  const QString& d = kDesignSection;
-  ini.WriteString(d, QStringLiteral("BgImage"), background.BgImage);
-  ini.WriteBool(d, QStringLiteral("EnableBgImage"), background.EnableBgImage);
-  ini.WriteBool(d, QStringLiteral("StretchBgImage"), background.StretchBgImage);
-  ini.WriteBool(d, QStringLiteral("HideTitlebar"), background.HideTitlebar);
 }
 
 }  // namespace tamble

@@ -1,16 +1,19 @@
-// The settings the main window reads into the MIDI port, the model and the background when it is
-// created, and writes back from them when it closes. Window placements (support/Usr_env) and the
-// two keys read at the first showing ("ShowParamDlg", "LastFile") are read by the main window
-// itself. Needs Qt Core and Gui only, so that it is built, tested and fuzzed without widgets.
+// Reading and writing the settings of the table (app/SettingsTable.h): the main window reads the
+// sound, model, colour and background settings when it is created, its own when it is first shown,
+// and writes them all back when it closes. Window placements are read and written by the placement
+// unit (support/Usr_env). Needs Qt Core and Gui only, so that it is built, tested and fuzzed
+// without widgets.
 //
 // Bad values never reach the program undefined: integers that do not read give the key's default;
 // a real that is empty or not finite ("nan", "inf", a number beyond a double) gives the key's
-// default; a program number is kept within 1..128, so that only valid MIDI data bytes are sent.
+// default; an integer with a range (a program number, 1..128) is brought within it, so that only
+// valid MIDI data bytes are sent.
 #pragma once
 
 #include <QString>
+#include <vector>
 
-#include "model/Colour.h"
+#include "app/SettingsTable.h"
 
 namespace tamble {
 
@@ -19,63 +22,56 @@ class TIniFile;
 class TMidiPort;
 struct BackgroundState;
 
-extern const QString kGeneralSection;     // "General"
-extern const QString kSoundSection;       // "Sound"
-extern const QString kParametersSection;  // "Parameters"
-extern const QString kColorSection;       // "Color"
-extern const QString kDesignSection;      // "Design"
-
-// "prg_00" .. "prg_0f": the program key of a MIDI channel 0..15.
-QString ProgramKey(int channel);
-
-// The program numbers the settings file holds, counted from 1.
-constexpr int kFirstSettingsProgram = 1;
-constexpr int kLastSettingsProgram = 128;
-
-// Reads the settings of the main window's creation, in their order. Once a real cannot be read,
-// that key and every later one take their defaults, and the first failure is kept for one message.
+// Reads the settings of the main window's creation, in their order. A real that cannot be read
+// takes its default, alone: every other key is read as usual. The failures are kept for one
+// message naming each of them.
 class CreationSettings {
  public:
   explicit CreationSettings(TIniFile& ini) : ini_(ini) {}
 
   // [General] "Version": written as `version` when the file holds less. Throws IniWriteError.
   void VersionRule(int version);
-  // [Sound] "driver" becomes the port's DeviceId; the port is opened; then the sixteen programs
-  // ("prg_00" default 12, "prg_01" default 40, the others 1; each lowered by 1) go out through
-  // ProgramChange, reaching the device only if it opened.
+  // The port's device (its DeviceId); the port is opened; then the sixteen programs, which reach
+  // the device only if it opened.
   void ReadPort(TMidiPort& port);
-  // [Parameters] "Volume" (to the model and, through the port, to all sixteen channels), then the
-  // physical parameters and switches; [Color] the seven colours.
+  // The volume (to the model and, through the port, to all sixteen channels), the physical
+  // parameters and switches, the colours.
   void ReadModel(NodeBond& model, TMidiPort& port);
-  // [Design] the picture's flags and path, then "HideTitlebar". A path that names no file is
-  // dropped; with `load_picture` the picture is decoded into the background (one that cannot be
-  // decoded leaves no picture and keeps its path).
+  // The picture's flags and path, then the frame. A path that names no file is dropped; with
+  // `load_picture` the picture is decoded into the background (one that cannot be decoded leaves
+  // no picture and keeps its path).
   void ReadBackground(BackgroundState& background, bool load_picture = true);
 
-  // A real could not be read: FailureMessage names the file, the key and its text.
-  bool Failed() const { return !failed_key_.isEmpty(); }
+  // The rows of `step`, in table order, into the parts of `places` they live in.
+  void Read(ReadStep step, SettingsPlaces& places);
+  // What the file holds for `row`, as the program takes it: its default when it does not read.
+  SettingValue Value(const SettingRow& row);
+
+  // A real could not be read: FailureMessage names the file and, a line each, every such key and
+  // its text.
+  bool Failed() const { return !unreadable_.empty(); }
   QString FailureMessage() const;
 
-  // The readers behind the steps above, for keys of the same kinds.
-  int Integer(const QString& section, const QString& key, int default_value);
-  bool Bool(const QString& section, const QString& key, bool default_value);
-  TColor Colour(const QString& section, const QString& key, TColor default_value);
-  QString Text(const QString& section, const QString& key);
-  // A real, written with "." or the user's decimal separator; the default is given as its text.
-  double Real(const QString& section, const QString& key, const char* default_text);
-
  private:
+  // A real, written with "." or the user's decimal separator.
+  double Real(const SettingRow& row);
+
+  struct Unreadable {
+    QString section;
+    QString key;
+    QString text;
+  };
+
   TIniFile& ini_;
-  QString failed_section_;
-  QString failed_key_;
-  QString failed_text_;
+  std::vector<Unreadable> unreadable_;  // in the order read
 };
 
-// Writes [General] "ShowParamDlg" and "LastFile", then [Sound], [Parameters], [Color] and [Design]
-// from the port, the model and the background, in the closing's order. Throws IniWriteError; with
-// the file collecting writes (TIniFile::BeginWrites) nothing reaches the disk before the commit.
-void WriteClosingSettings(TIniFile& ini, bool show_param_dlg, const QString& last_file,
-                          const TMidiPort& port, const NodeBond& model,
-                          const BackgroundState& background);
+// Reads the main window's own settings, read when it is first shown.
+void ReadShowingSettings(TIniFile& ini, StartupSettings& startup);
+
+// Writes every row written at closing, in table order, from `places` (all of its parts set).
+// Throws IniWriteError; with the file collecting writes (TIniFile::BeginWrites) nothing reaches the
+// disk before the commit.
+void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places);
 
 }  // namespace tamble

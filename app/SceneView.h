@@ -9,8 +9,8 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "app/SceneFrame.h"
-#include "app/ScenePainter.h"
+#include "app/scene/SceneFrame.h"
+#include "app/scene/ScenePainter.h"
 #include "model/ModelHost.h"
 #include "model/NodeBond.h"
 

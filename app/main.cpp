@@ -12,6 +12,7 @@
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
 #include "dialogs/AppIcon.h"
+#include "TambleInstallDirs.h"
 
 namespace {
 
@@ -45,12 +46,18 @@ int main(int argc, char* argv[]) {
     return tamble::Answer(command_line);
   }
 
-  // A second copy ends at once, quietly, and leaves the running one alone.
+  // A second copy asks the running one to come to the front and ends at once, without a window of
+  // its own.
   tamble::SingleInstanceLock lock;
-  if (!lock.TryAcquire()) return -1;
+  if (!lock.TryAcquire()) {
+    QCoreApplication core(argc, argv);
+    tamble::AskRunningCopyToShow();
+    return -1;
+  }
 
   tamble::TambleApplication app(argc, argv);
-  QGuiApplication::setDesktopFileName(QStringLiteral("tamble"));
+  // The window system finds the launcher entry, and with it the icon, under this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TAMBLE_APP_ID));
   // The main window alone ends the program; a tool window left open does not keep it running.
   QApplication::setQuitOnLastWindowClosed(false);
   // Every window of the program shows its icon.
@@ -61,6 +68,7 @@ int main(int argc, char* argv[]) {
     tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
     tamble::SignalCloser closer(&main_form);
+    tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
     main_form.show();
     QApplication::exec();
   } catch (...) {

@@ -56,7 +56,7 @@ struct Scene {
       case Layout::kRing: {
         for (int i = 0; i < 12; ++i) {
           const int y = 10 + random.Below(kClient.height() - 20);
-          model.AddNode(10 + random.Below(kClient.width() - 20), y, 500);
+          model.AddNode(10 + random.Below(kClient.width() - 20), y, tamble::kMiddleDepth);
         }
         for (int i = 0; i < 12; ++i) model.JoinNodes(i, (i + 1) % 12);
         break;

@@ -1,16 +1,16 @@
 #include "dialogs/PrmDlg.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <iterator>
+#include <algorithm>
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
 #include "model/NodeBond.h"
-#include "model/Numeric.h"
 #include "support/Help.h"
 
 namespace tamble {
@@ -23,7 +23,7 @@ namespace {
 constexpr int kBorderWidth = 5;
 constexpr int kCaptionHeight = 16;
 constexpr int kClientWidth = 220 - 2 * kBorderWidth;
-constexpr int kClientHeight = 289;
+constexpr int kLaidOutClientHeight = 289;  // seven rows
 constexpr int kMinClientHeight = 210 - 2 * kBorderWidth - kCaptionHeight;
 constexpr int kMaxClientHeight = 320 - 2 * kBorderWidth - kCaptionHeight;
 
@@ -35,8 +35,13 @@ constexpr int kValueLeft = 52;
 constexpr int kBarLeft = 85;
 constexpr int kBarWidth = 120;
 constexpr int kBarHeight = 16;
-constexpr int kParamCount = 7;
-constexpr int kGravityTag = 6;
+constexpr int kSignedValueLeft = 44;  // a signed value label is right-justified in a narrower box
+constexpr int kSignedValueWidth = 30;
+// "▲" under its bar, and the space it takes before the next row or the buttons.
+constexpr int kZeroButtonGap = 2;
+constexpr int kZeroButtonWidth = 19;
+constexpr int kZeroButtonHeight = 18;
+constexpr int kGroupGap = 4;
 
 // The button rows, pixels; button lefts are inside their group boxes.
 constexpr int kGroupLeft = 19;
@@ -45,27 +50,10 @@ constexpr int kButtonTop = 16;
 constexpr int kButtonWidth = 24;
 constexpr int kShakeButtonHeight = 25;
 constexpr int kRotateButtonHeight = 24;
+constexpr int kGroupBottomMargin = 5;
 
 // One rotate press turns by a quarter of pi (45 degrees).
 constexpr double kRotateAngle = 0.7853981633974483;
-
-struct ParamRow {
-  const char* bar_name;
-  const char* label_name;
-  const char* caption;      // the name label
-  const char* laid_out;     // the value label's text until the first show
-  int min, max, large_change, position;  // position as laid out
-};
-
-constexpr ParamRow kRows[kParamCount] = {
-    {"ScrBar_decay", "Label_decay", "減衰度", "0.00", 0, 100, 10, 100},
-    {"ScrBar_spd", "Label_spd", "最高速", "0", 1, 50, 5, 1},
-    {"ScrBar_len", "Label_len", "紐長", "0", 10, 200, 10, 10},
-    {"ScrBar_hard", "Label_hard", "紐堅さ", "0.00", 10, 500, 10, 10},
-    {"ScrBar_repel", "Label_repel", "反発力", "0.00", 0, 200, 10, 0},
-    {"ScrBar_ball", "Label_ball", "球直径", "0", 8, 100, 4, 8},
-    {"ScrBar_grav", "Label_grav", "重力", "+0.00", 0, 200, 10, 100},
-};
 
 struct ButtonPlace {
   const char* name;
@@ -91,49 +79,6 @@ int TagOf(const QObject* sender) {
   return ok ? tag : -1;
 }
 
-// Field from a bar's position. A double field gets the double nearest the exact quotient.
-void SetFieldFromPosition(NodeBond& model, int tag, int position) {
-  switch (tag) {
-    case 0: model.decay = (100 - position) / 100.0; break;
-    case 1: model.max_speed = position; break;
-    case 2: model.best_len = position; break;
-    case 3: model.hardness = position / 100.0; break;
-    case 4: model.repel = position / 100.0; break;
-    case 5: model.ball_d = position; break;
-    case 6: model.gravity = (100 - position) / 100.0; break;
-    default: break;
-  }
-}
-
-// A bar's position for the field's value; the bar clamps it into its range.
-int PositionFromField(const NodeBond& model, int tag) {
-  switch (tag) {
-    case 0: return RoundToInt((1 - model.decay) * 100);
-    case 1: return model.max_speed;
-    case 2: return model.best_len;
-    case 3: return RoundToInt(model.hardness * 100);
-    case 4: return RoundToInt(model.repel * 100);
-    case 5: return model.ball_d;
-    case 6: return RoundToInt((1 - model.gravity) * 100);
-    default: return 0;
-  }
-}
-
-// The value label's text. QString::asprintf formats numbers in the C locale, so the decimal point
-// is "." whatever the user's locale.
-QString ValueText(const NodeBond& model, int tag) {
-  switch (tag) {
-    case 0: return QString::asprintf("%4.2f", 1 - model.decay);
-    case 1: return QString::number(model.max_speed);
-    case 2: return QString::number(model.best_len);
-    case 3: return QString::asprintf("%4.2f", model.hardness);
-    case 4: return QString::asprintf("%4.2f", model.repel);
-    case 5: return QString::number(model.ball_d);
-    case 6: return QString::asprintf("%5.2f", model.gravity);
-    default: return QString();
-  }
-}
-
 QPushButton* MakeButton(QWidget* parent, const ButtonPlace& place, int tag, int height) {
   auto* button = new QPushButton(QString::fromUtf8(place.caption), parent);
   button->setObjectName(QString::fromLatin1(place.name));
@@ -149,31 +94,27 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
   setObjectName(QStringLiteral("ParamDlg"));
   setFont(DialogFont());
 
-  QScrollBar** bars[kParamCount] = {&ScrBar_decay, &ScrBar_spd,  &ScrBar_len, &ScrBar_hard,
-                                    &ScrBar_repel, &ScrBar_ball, &ScrBar_grav};
-  QLabel** labels[kParamCount] = {&Label_decay, &Label_spd,  &Label_len, &Label_hard,
-                                  &Label_repel, &Label_ball, &Label_grav};
-  for (int tag = 0; tag < kParamCount; ++tag) {
-    const ParamRow& row = kRows[tag];
-    const int top = kFirstRowTop + tag * kRowPitch;
-
-    auto* name = new QLabel(QString::fromUtf8(row.caption), this);
+  // The rows top to bottom; the one with "▲" leaves room for it below its bar.
+  int top = kFirstRowTop;
+  int rows_bottom = top;
+  for (const SettingRow* setting : ParamBarRows()) {
+    const ParamBar& row = *setting->bar;
+    auto* name = new QLabel(QCoreApplication::translate("TParamDlg", row.caption), this);
     name->setGeometry(kNameLeft, top + 1, kValueLeft - 8 - kNameLeft, 14);
 
-    auto* value = new QLabel(QString::fromLatin1(row.laid_out), this);
+    auto* value = new QLabel(QString::fromUtf8(row.laid_out), this);
     value->setObjectName(QString::fromLatin1(row.label_name));
-    if (tag == kGravityTag) {
+    if (row.scale->signed_label) {
       // Right-justified in its box, so the sign column stays put.
-      value->setGeometry(44, top + 1, 30, 14);
+      value->setGeometry(kSignedValueLeft, top + 1, kSignedValueWidth, 14);
       value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else {
       value->setGeometry(kValueLeft, top + 1, kBarLeft - kValueLeft, 14);
     }
-    *labels[tag] = value;
 
     auto* bar = new QScrollBar(Qt::Horizontal, this);
     bar->setObjectName(QString::fromLatin1(row.bar_name));
-    bar->setProperty("Tag", tag);
+    bar->setProperty("Tag", row.tag);
     bar->setGeometry(kBarLeft, top, kBarWidth, kBarHeight);
     bar->setRange(row.min, row.max);
     bar->setSingleStep(1);
@@ -184,19 +125,33 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
     // QScrollBar clamps a position set from code and signals only when it changes: the same rule
     // the handler relies on when FormShow moves the bars.
     connect(bar, &QScrollBar::valueChanged, this, [this, bar] { ScrollBarChange(bar); });
-    *bars[tag] = bar;
+    rows_.push_back({setting, bar, value});
+
+    rows_bottom = top + kBarHeight;
+    top += kRowPitch;
+    if (row.zero_button) {
+      rows_bottom += kZeroButtonGap + kZeroButtonHeight;
+      top += kZeroButtonGap + kZeroButtonHeight;
+    }
   }
 
-  // "▲" sits centred under the middle position of the gravity bar.
+  // "▲" sits centred under the middle position of its bar.
   ZeroBtn = new QPushButton(QStringLiteral("▲"), this);
   ZeroBtn->setObjectName(QStringLiteral("ZeroBtn"));
-  const int grav_bottom = kFirstRowTop + kGravityTag * kRowPitch + kBarHeight;
-  ZeroBtn->setGeometry(kBarLeft + kBarWidth / 2 - 19 / 2, grav_bottom + 2, 19, 18);
+  if (const ParamRow* zero = ZeroRow()) {
+    ZeroBtn->setGeometry(kBarLeft + kBarWidth / 2 - kZeroButtonWidth / 2,
+                         zero->bar->geometry().bottom() + 1 + kZeroButtonGap, kZeroButtonWidth,
+                         kZeroButtonHeight);
+  } else {
+    ZeroBtn->hide();
+  }
   connect(ZeroBtn, &QPushButton::clicked, this, [this] { ZeroBtnClick(); });
 
+  const int shake_top = rows_bottom + kGroupGap;
+  const int shake_height = kButtonTop + kShakeButtonHeight + kGroupBottomMargin;
   ShakeGroupBox = new QGroupBox(QStringLiteral("揺さぶり"), this);
   ShakeGroupBox->setObjectName(QStringLiteral("ShakeGroupBox"));
-  ShakeGroupBox->setGeometry(kGroupLeft, 190, kGroupWidth, kButtonTop + kShakeButtonHeight + 5);
+  ShakeGroupBox->setGeometry(kGroupLeft, shake_top, kGroupWidth, shake_height);
   QPushButton** shake[6] = {&Button2, &Button3, &Button4, &Button5, &Button1, &Button6};
   for (int tag = 0; tag < 6; ++tag) {
     QPushButton* button = MakeButton(ShakeGroupBox, kShakeButtons[tag], tag, kShakeButtonHeight);
@@ -204,9 +159,11 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
     *shake[tag] = button;
   }
 
+  const int rotate_top = shake_top + shake_height + kGroupGap;
+  const int rotate_height = kButtonTop + kRotateButtonHeight + kGroupBottomMargin;
   RotateGroupBox = new QGroupBox(QStringLiteral("回転"), this);
   RotateGroupBox->setObjectName(QStringLiteral("RotateGroupBox"));
-  RotateGroupBox->setGeometry(kGroupLeft, 240, kGroupWidth, kButtonTop + kRotateButtonHeight + 5);
+  RotateGroupBox->setGeometry(kGroupLeft, rotate_top, kGroupWidth, rotate_height);
   QPushButton** rotate[6] = {&RX1Button, &RX2Button, &RY1Button, &RY2Button, &RZ1Button, &RZ2Button};
   for (int tag = 0; tag < 6; ++tag) {
     QPushButton* button =
@@ -215,29 +172,55 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
     *rotate[tag] = button;
   }
 
-  // Tab order: the bars in tag order, "▲", then the shake and the rotate buttons.
-  QWidget* order[] = {ScrBar_decay, ScrBar_spd, ScrBar_len, ScrBar_hard, ScrBar_repel,
-                      ScrBar_ball,  ScrBar_grav, ZeroBtn,   Button2,     Button3,
-                      Button4,      Button5,    Button1,    Button6,     RX1Button,
-                      RX2Button,    RY1Button,  RY2Button,  RZ1Button,   RZ2Button};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  // Tab order: the bars top to bottom, "▲", then the shake and the rotate buttons.
+  std::vector<QWidget*> order;
+  for (const ParamRow& row : rows_) order.push_back(row.bar);
+  order.insert(order.end(), {ZeroBtn, Button2, Button3, Button4, Button5, Button1, Button6,
+                             RX1Button, RX2Button, RY1Button, RY2Button, RZ1Button, RZ2Button});
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
+  // More rows than the seven it was laid out for make the window taller by what they take.
+  const int client_height = rotate_top + rotate_height + kGroupGap;
+  extra_height_ = client_height - kLaidOutClientHeight;
   setFixedWidth(kClientWidth);
-  setMinimumHeight(kMinClientHeight);
-  setMaximumHeight(kMaxClientHeight);
-  resize(kClientWidth, kClientHeight);
+  setMinimumHeight(kMinClientHeight + std::max(0, extra_height_));
+  setMaximumHeight(kMaxClientHeight + std::max(0, extra_height_));
+  resize(kClientWidth, client_height);
 }
 
 QScrollBar* TParamDlg::Bar(int tag) const {
-  QScrollBar* const bars[kParamCount] = {ScrBar_decay, ScrBar_spd,  ScrBar_len, ScrBar_hard,
-                                         ScrBar_repel, ScrBar_ball, ScrBar_grav};
-  return tag >= 0 && tag < kParamCount ? bars[tag] : nullptr;
+  return tag >= 0 && tag < BarCount() ? rows_[static_cast<size_t>(tag)].bar : nullptr;
 }
 
 QLabel* TParamDlg::ValueLabel(int tag) const {
-  QLabel* const labels[kParamCount] = {Label_decay, Label_spd,  Label_len, Label_hard,
-                                       Label_repel, Label_ball, Label_grav};
-  return tag >= 0 && tag < kParamCount ? labels[tag] : nullptr;
+  return tag >= 0 && tag < BarCount() ? rows_[static_cast<size_t>(tag)].value : nullptr;
+}
+
+const TParamDlg::ParamRow* TParamDlg::ZeroRow() const {
+  for (const ParamRow& row : rows_) {
+    if (row.setting->bar->zero_button) return &row;
+  }
+  return nullptr;
+}
+
+SettingsPlaces TParamDlg::Places() const {
+  SettingsPlaces places;
+  places.port = &main_.MidiPort();
+  places.model = &main_.Model();
+  places.background = &main_.Background();
+  return places;
+}
+
+QSize TParamDlg::DefaultSize() const {
+  return QSize(DefaultInteger(kGeneralSection, QStringLiteral("ParamDlgWidth")),
+               DefaultInteger(kGeneralSection, QStringLiteral("ParamDlgHeight")) +
+                   std::max(0, extra_height_));
+}
+
+void TParamDlg::EnableXYRotation(bool enabled) {
+  for (QPushButton* button : {RX1Button, RX2Button, RY1Button, RY2Button}) {
+    button->setEnabled(enabled);
+  }
 }
 
 void TParamDlg::showEvent(QShowEvent* event) {
@@ -247,22 +230,25 @@ void TParamDlg::showEvent(QShowEvent* event) {
 }
 
 void TParamDlg::FormShow() {
-  NodeBond& model = main_.Model();
-  for (int tag = 0; tag < kParamCount; ++tag) {
-    ValueLabel(tag)->setText(ValueText(model, tag));
+  SettingsPlaces places = Places();
+  for (const ParamRow& row : rows_) {
+    const BarScale& scale = *row.setting->bar->scale;
+    const double value = BarValue(*row.setting, places);
+    row.value->setText(scale.label_of(value));
     // Moves the bar only when the clamped position differs, and then ScrollBarChange rewrites the
     // field from it: a value the bar cannot show is brought into range and onto its grid.
-    Bar(tag)->setValue(PositionFromField(model, tag));
+    row.bar->setValue(scale.position_of(value));
   }
 }
 
 void TParamDlg::ScrollBarChange(QObject* sender) {
   const int tag = TagOf(sender);
-  QScrollBar* bar = Bar(tag);
-  if (!bar) return;
-  NodeBond& model = main_.Model();
-  SetFieldFromPosition(model, tag, bar->value());
-  ValueLabel(tag)->setText(ValueText(model, tag));
+  if (tag < 0 || tag >= BarCount()) return;
+  const ParamRow& row = rows_[static_cast<size_t>(tag)];
+  const BarScale& scale = *row.setting->bar->scale;
+  SettingsPlaces places = Places();
+  SetBarValue(*row.setting, places, scale.value_at(row.bar->value()));
+  row.value->setText(scale.label_of(BarValue(*row.setting, places)));
 }
 
 void TParamDlg::ShakeClick(QObject* sender) {
@@ -295,11 +281,13 @@ void TParamDlg::RotateClick(QObject* sender) {
 }
 
 void TParamDlg::ZeroBtnClick() {
-  NodeBond& model = main_.Model();
-  model.gravity = 0.0;
-  Label_grav->setText(QStringLiteral("0.00"));
+  const ParamRow* row = ZeroRow();
+  if (!row) return;
+  SettingsPlaces places = Places();
+  SetBarValue(*row->setting, places, 0.0);
+  row->value->setText(QStringLiteral("0.00"));
   // When the bar was elsewhere its change handler rewrites the label as " 0.00".
-  ScrBar_grav->setValue(PositionFromField(model, kGravityTag));
+  row->bar->setValue(row->setting->bar->scale->position_of(BarValue(*row->setting, places)));
 }
 
 }  // namespace tamble

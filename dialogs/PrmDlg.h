@@ -1,8 +1,12 @@
-// The parameter window: seven scroll bars mirror the model's physical parameters, twelve buttons
+// The parameter window: a scroll bar for each of the model's physical parameters, twelve buttons
 // shake, stretch and rotate the structure. It keeps no values of its own: every show reloads the
 // bars from the model, every bar move writes the model.
 #pragma once
 
+#include <QSize>
+#include <vector>
+
+#include "app/SettingsTable.h"
 #include "dialogs/ToolWindow.h"
 
 class QGroupBox;
@@ -16,21 +20,14 @@ class TParamDlg : public ToolWindow {
  public:
   explicit TParamDlg(MainWindowAccess& main, QWidget* parent = nullptr);
 
-  // The parameter rows; each bar's "Tag" property (0..6) names its field, in this order.
-  QScrollBar* ScrBar_decay;  // decay = (100 - P) / 100; the label shows 1 - decay
-  QScrollBar* ScrBar_spd;    // max_speed = P
-  QScrollBar* ScrBar_len;    // best_len = P
-  QScrollBar* ScrBar_hard;   // hardness = P / 100
-  QScrollBar* ScrBar_repel;  // repel = P / 100
-  QScrollBar* ScrBar_ball;   // ball_d = P
-  QScrollBar* ScrBar_grav;   // gravity = (100 - P) / 100
-  QLabel* Label_decay;
-  QLabel* Label_spd;
-  QLabel* Label_len;
-  QLabel* Label_hard;
-  QLabel* Label_repel;
-  QLabel* Label_ball;
-  QLabel* Label_grav;
+  // The parameter rows come from the settings table (app/SettingsTable.h): one scroll bar and
+  // value label per row with a bar, top to bottom in the order of the bars' tags, each bar's "Tag"
+  // property its tag and its object name the row's ("ScrBar_decay", "Label_decay", ...).
+  int BarCount() const { return static_cast<int>(rows_.size()); }
+  // The bar and the value label of `tag`; null for a tag without a bar.
+  QScrollBar* Bar(int tag) const;
+  QLabel* ValueLabel(int tag) const;
+
   QPushButton* ZeroBtn;  // "▲": gravity back to 0
 
   // Shake buttons, "Tag" 0..5: stop, shake weakly, moderately, strongly, stretch, shrink.
@@ -43,7 +40,7 @@ class TParamDlg : public ToolWindow {
   QPushButton* Button6;
 
   // Rotate buttons, "Tag" 0..5: X+, X-, Y+, Y-, Z+, Z-. The X and Y buttons are enabled only in
-  // 3D mode (the main window sets them); the Z buttons always are.
+  // 3D mode (the main window calls EnableXYRotation); the Z buttons always are.
   QGroupBox* RotateGroupBox;
   QPushButton* RX1Button;
   QPushButton* RX2Button;
@@ -62,13 +59,28 @@ class TParamDlg : public ToolWindow {
   void RotateClick(QObject* sender);
   // Sets gravity to 0 and brings its bar to the middle.
   void ZeroBtnClick();
+  // Enables the X and Y rotation buttons (3D mode) or disables them; the Z buttons always work.
+  void EnableXYRotation(bool enabled);
+  // The size the window takes when no placement is stored: the settings' default, taller by the
+  // rows beyond the seven it was laid out for.
+  QSize DefaultSize() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  QScrollBar* Bar(int tag) const;
-  QLabel* ValueLabel(int tag) const;
+  struct ParamRow {
+    const SettingRow* setting;
+    QScrollBar* bar;
+    QLabel* value;
+  };
+  // Where the rows' values live: the model (and the port and background the table may name).
+  SettingsPlaces Places() const;
+  // The row of the bar with "▲" under it, or null.
+  const ParamRow* ZeroRow() const;
+
+  std::vector<ParamRow> rows_;  // in tag order
+  int extra_height_ = 0;        // pixels: the rows beyond the seven the window was laid out for
 };
 
 }  // namespace tamble

@@ -49,7 +49,7 @@ class FuzzWindow : public PlacedWindow {
 };
 
 // The primary screen of a common desktop.
-const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
+const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1, QRect(), QRect()};
 
 const QString& SettingsPath() {
   static const QString path = [] {
@@ -146,8 +146,8 @@ struct Run {
     LoadFormPlacement(sound, ini, origin.x() + 50, origin.y() + 50, 0, 0, kScreen);
     LoadFormPlacement(design, ini, origin.x() + 150, origin.y() + 150, 0, 0, kScreen);
     LoadFormPlacement(param, ini, origin.x() + 100, origin.y() + 100, 220, 300, kScreen);
-    const bool show_param = ini.ReadBool(kGeneralSection, QStringLiteral("ShowParamDlg"), true);
-    const QString last_file = ini.ReadString(kGeneralSection, QStringLiteral("LastFile"), QString());
+    StartupSettings startup;
+    ReadShowingSettings(ini, startup);
 
     // The start ring in a client area of the window's size, then the ticks.
     host.width = std::max(0, main.NormalBounds().width());
@@ -156,7 +156,7 @@ struct Run {
     for (int i = 0; i < 12; ++i) {
       const int y = 10 + SharedRandom().Below(host.height - 20);
       const int x = 10 + SharedRandom().Below(host.width - 20);
-      model.AddNode(x, y, 500);
+      model.AddNode(x, y, kMiddleDepth);
     }
     for (int i = 0; i < 11; ++i) model.JoinNodes(i, i + 1);
     model.JoinNodes(11, 0);
@@ -168,7 +168,12 @@ struct Run {
     SaveFormPlacement(sound, ini);
     SaveFormPlacement(design, ini);
     SaveFormPlacement(param, ini);
-    WriteClosingSettings(ini, show_param, last_file, port, model, background);
+    SettingsPlaces places;
+    places.port = &port;
+    places.model = &model;
+    places.background = &background;
+    places.startup = &startup;
+    WriteClosingSettings(ini, places);
     try {
       ini.CommitWrites();
     } catch (const IniWriteError&) {

@@ -98,9 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 13: m.RotateY(PickReal(in)); break;
       case 14: m.RotateZ(PickReal(in)); break;
       case 15:
-        m.hover = in.ConsumeBool();
-        m.mouse_x = x;
-        m.mouse_y = y;
+        if (in.ConsumeBool()) {
+          m.HoverAt(x, y);
+        } else {
+          m.HoverOff();
+        }
         break;
       case 16: m.is3D = !m.is3D; break;
     }

@@ -15,8 +15,13 @@
 
 namespace tamble {
 
-// One ball. Positions are client pixels of the top-left corner of its shape; depth runs 0..1000 with
-// 500 the middle (larger is nearer the viewer). Velocities are pixels (depth units) per tick.
+// Depth runs from 0 (farthest from the viewer) to kDepthRange (nearest). The middle is where every
+// ball lies in 2D mode and where the step recentres the structure in 3D.
+constexpr int kDepthRange = 1000;
+constexpr int kMiddleDepth = 500;
+
+// One ball. Positions are client pixels of the top-left corner of its shape; depth runs 0 to
+// kDepthRange (larger is nearer the viewer). Velocities are pixels (depth units) per tick.
 struct Node {
   double x = 0;
   double y = 0;
@@ -85,17 +90,24 @@ class NodeBond {
   int ch_long = 0;                   // MIDI channel of over-stretched strings
   int ch_short = 1;                  // MIDI channel of compressed strings
   int pitch_bend = 0;                // 1: the step sends pitch bend; anything else: none
-  int mouse_x = 0;                   // cursor over the background, client pixels
-  int mouse_y = 0;
   int grab_x = 0;                    // cursor inside the pressed ball's shape at the last press
   int grab_y = 0;
   int center_x;                      // mean x of the live balls, recomputed every tick
   int center_y;                      // mean y of the live balls
-  int center_z = 500;                // mean depth of the live balls, before the depth shift
+  int center_z = kMiddleDepth;       // mean depth of the live balls, before the depth shift
   Bond* sel_bond = nullptr;          // the selected string, or null
-  bool hover = false;                // cursor last seen over the background: hover brake on
   int last_note = -1;                // last note started by any string; -1 none yet
   double mean_stretch = 0.0;         // mean length ratio of the strings that sounded last tick
+
+  // --- The cursor over the background (the hover brake) ----------------------------------------
+  // The cursor is over the window's background at client point (x, y): each step brakes the ball
+  // nearest to it.
+  void HoverAt(int x, int y);
+  // The cursor left the background (it is over a ball or another window): no braking.
+  void HoverOff() { hover = false; }
+  bool Hovering() const { return hover; }
+  int HoverX() const { return mouse_x; }
+  int HoverY() const { return mouse_y; }
 
   // --- Lifecycle ---------------------------------------------------------------------------------
   // Frees every ball, shape and string and empties both lists; parameters and transient fields
@@ -117,7 +129,12 @@ class NodeBond {
   void DrawStrings(StringCanvas& canvas) const;
   // The pen colour of a string in its present state.
   TColor StringColour(const Bond& bond) const;
-  // The shapes of the balls that show, bottom first.
+  // One place in the stacking order: a shape's stack_order and its ball's index.
+  using StackEntry = std::pair<uint64_t, uint32_t>;
+  // The balls whose shapes show, bottom first: by their shapes' stack_order, the list order
+  // breaking ties. Fills the caller's buffer, so that a caller that keeps it allocates nothing.
+  void StackingOrder(std::vector<StackEntry>& order) const;
+  // The shapes of the balls that show, bottom first (StackingOrder's shapes).
   std::vector<const BallShape*> ShapesInStackingOrder() const;
   // The index of the topmost showing ball whose shape contains the client point, or -1.
   int BallAt(int x, int y) const;
@@ -163,15 +180,34 @@ class NodeBond {
   // Brings a ball's shape to the top of the stacking order.
   void BringToFront(BallShape& shape) { shape.stack_order = ++stack_counter_; }
 
+  // The live balls' positions summed for the centre (each sum truncated after every addition),
+  // and how many there are.
+  struct PositionSums {
+    int x = 0;
+    int y = 0;
+    int z = 0;
+    int count = 0;
+  };
+
   // Stages of Step, in the order it runs them.
   void SpringStage();
   void RepulsionStage();
   void GravityStage();
   void HoverBrakeStage();
-  void MotionStage(int client_width, int client_height);
+  PositionSums MotionStage(int client_width, int client_height);
+  void CentreStage(const PositionSums& sums, int client_width, int client_height);
+  int DepthShiftStage() const;
   void RestackStage();
   void PlacementStage(int shift);
+  // The parts of the motion stage for one ball that is not held.
+  void LimitSpeed(Node& n);
+  void MoveBall(Node& n);
+  void BounceOffWalls(Node& n, int client_width, int client_height) const;
+  void Damp(Node& n) const;
 
+  int mouse_x = 0;     // the cursor over the background, client pixels (HoverAt)
+  int mouse_y = 0;
+  bool hover = false;  // the cursor was last seen over the background: the hover brake is on
   uint64_t stack_counter_ = 0;
   // Scratch space of the stages, kept between steps so that a tick allocates nothing.
   // The stacking stage's depth order: (depth, list index) of every ball.

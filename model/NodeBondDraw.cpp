@@ -35,15 +35,23 @@ void NodeBond::DrawStrings(StringCanvas& canvas) const {
   }
 }
 
-std::vector<const BallShape*> NodeBond::ShapesInStackingOrder() const {
-  std::vector<const BallShape*> shapes;
-  shapes.reserve(nodes.size());
-  for (const auto& record : nodes) {
-    if (record->shape && record->shape->visible) shapes.push_back(record->shape.get());
+void NodeBond::StackingOrder(std::vector<StackEntry>& order) const {
+  order.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const BallShape* shape = nodes[i]->shape.get();
+    if (shape && shape->visible) order.emplace_back(shape->stack_order, static_cast<uint32_t>(i));
   }
-  std::sort(shapes.begin(), shapes.end(), [](const BallShape* a, const BallShape* b) {
-    return a->stack_order < b->stack_order;
-  });
+  // After a tick the shapes are restacked in depth order, which a structure keeps from one tick to
+  // the next: most calls only need the check.
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
+}
+
+std::vector<const BallShape*> NodeBond::ShapesInStackingOrder() const {
+  std::vector<StackEntry> order;
+  StackingOrder(order);
+  std::vector<const BallShape*> shapes;
+  shapes.reserve(order.size());
+  for (const StackEntry& entry : order) shapes.push_back(nodes[entry.second]->shape.get());
   return shapes;
 }
 

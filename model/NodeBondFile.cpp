@@ -19,7 +19,6 @@ const char kNodeHeader[] = "[Node]";
 const char kBondHeader[] = "[Bond]";
 const std::string kTab = "\t";
 const char kLineEnd[] = "\r\n";
-constexpr int kMiddleDepth = 500;  // a ball line without a usable depth lies in the middle
 
 // The line without the characters of code 32 or less (blanks, tabs, control characters) at either
 // end.
@@ -84,7 +83,7 @@ ModelFileContents ParseModelFile(const std::vector<std::string>& lines) {
           break;
         }
         // Every other line is a ball, whatever fields it lacks; the depth is all after the
-        // second tab.
+        // second tab, and a ball without a usable depth lies in the middle.
         const std::string rest = StrTail(line, kTab);
         contents.balls.push_back({IntOr(StrHead(line, kTab), 0), IntOr(StrHead(rest, kTab), 0),
                                   IntOr(StrTail(rest, kTab), kMiddleDepth)});

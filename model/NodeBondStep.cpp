@@ -14,8 +14,18 @@ namespace {
 constexpr double kSpringRate = 0.05;       // velocity change per pixel of stretch, per tick
 constexpr double kHoverReach = 50.0;       // pixels: the hover brake acts strictly inside this
 constexpr double kHoverBrake = 0.2;        // velocity kept by the ball under the cursor
-constexpr double kDepthMiddle = 500.0;
-constexpr double kDepthFar = 1000.0;
+
+// Keeps one coordinate of a ball of `size` between 0 and `limit`, reversing its velocity at a wall.
+// In doubles: a runaway ball or shape size must not overflow an int.
+void BounceBetweenWalls(double& position, double& velocity, int size, int limit) {
+  if (position + size > limit) {
+    position = static_cast<double>(limit) - size;
+    velocity = -velocity;
+  } else if (position < 0) {
+    position = 0;
+    velocity = -velocity;
+  }
+}
 
 }  // namespace
 
@@ -25,107 +35,24 @@ void NodeBond::Step(bool full) {
 
   // Springs
   SpringStage();
-
   // Sound
   if (full) SoundStage();
-
   // Repulsion
   if (full) RepulsionStage();
-
   // Gravity
   GravityStage();
-
   // Hover brake
   if (hover) HoverBrakeStage();
-
   // Motion, walls and damping, summing the positions for the centre
-  int sum_x = 0;
-  int sum_y = 0;
-  int sum_z = 0;
-  int count = 0;
-  for (auto& record : nodes) {
-    Node& n = *record;
-    if (!n.alive) continue;
-    if (n.held) {
-      // The mouse moves a held ball; only its depth is pinned.
-      n.z = is3D ? center_z : kDepthMiddle;
-    } else {
-      // Speed limit. A velocity that is no number at all (forces that overflowed and met) is
-      // limited too: it gets a random direction instead of carrying the ball off to NaN.
-      const double speed = std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz);
-      if (!(speed <= max_speed)) {
-        UnitVector(n.vx, n.vy, n.vz);
-        n.vx *= max_speed;
-        n.vy *= max_speed;
-        if (is3D) n.vz *= max_speed;
-      }
-      // Move
-      n.x += n.vx;
-      n.y += n.vy;
-      if (is3D) {
-        n.z += n.vz;
-      } else {
-        n.z = kDepthMiddle;
-      }
-      // Walls (the shape's size from the previous tick)
-      const int w = n.shape->width;
-      const int h = n.shape->height;
-      // In doubles: a runaway ball or shape size must not overflow an int.
-      if (n.x + w > client_width) {
-        n.x = static_cast<double>(client_width) - w;
-        n.vx = -n.vx;
-      } else if (n.x < 0) {
-        n.x = 0;
-        n.vx = -n.vx;
-      }
-      if (n.y + h > client_height) {
-        n.y = static_cast<double>(client_height) - h;
-        n.vy = -n.vy;
-      } else if (n.y < 0) {
-        n.y = 0;
-        n.vy = -n.vy;
-      }
-      if (is3D) {
-        if (n.z + h > kDepthFar) {
-          n.z = kDepthFar - h;
-          n.vz = -n.vz;
-        } else if (n.z < 0) {
-          n.z = 0;
-          n.vz = -n.vz;
-        }
-      }
-      // Damping
-      n.vx *= decay;
-      n.vy *= decay;
-      if (is3D) n.vz *= decay;
-    }
-    // The running sums are truncated after each addition.
-    sum_x = TruncToInt(sum_x + n.x);
-    sum_y = TruncToInt(sum_y + n.y);
-    sum_z = TruncToInt(sum_z + n.z);
-    ++count;
-  }
-
+  const PositionSums sums = MotionStage(client_width, client_height);
   // Centre
-  if (count > 0) {
-    center_x = sum_x / count;
-    center_y = sum_y / count;
-    center_z = sum_z / count;
-  } else {
-    center_x = client_width / 2;
-    center_y = client_height / 2;
-    center_z = 500;
-  }
-
-  // Depth shift: recentre the depths on 500; center_z keeps the value measured before it.
-  const int shift = is3D ? 500 - center_z : 0;
-
+  CentreStage(sums, client_width, client_height);
+  // Depth shift
+  const int shift = DepthShiftStage();
   // Stacking order
   RestackStage();
-
   // Placement
   PlacementStage(shift);
-
   // Draw the strings
   Draw();
 }
@@ -191,6 +118,12 @@ void NodeBond::GravityStage() {
   for (auto& record : nodes) record->vy += gravity;
 }
 
+void NodeBond::HoverAt(int x, int y) {
+  hover = true;
+  mouse_x = x;
+  mouse_y = y;
+}
+
 void NodeBond::HoverBrakeStage() {
   Node* nearest = nullptr;
   double best = kHoverReach;
@@ -209,6 +142,78 @@ void NodeBond::HoverBrakeStage() {
     nearest->vx *= kHoverBrake;
     nearest->vy *= kHoverBrake;
   }
+}
+
+NodeBond::PositionSums NodeBond::MotionStage(int client_width, int client_height) {
+  PositionSums sums;
+  for (auto& record : nodes) {
+    Node& n = *record;
+    if (!n.alive) continue;
+    if (n.held) {
+      // The mouse moves a held ball; only its depth is pinned.
+      n.z = is3D ? center_z : kMiddleDepth;
+    } else {
+      LimitSpeed(n);
+      MoveBall(n);
+      BounceOffWalls(n, client_width, client_height);
+      Damp(n);
+    }
+    // The running sums are truncated after each addition.
+    sums.x = TruncToInt(sums.x + n.x);
+    sums.y = TruncToInt(sums.y + n.y);
+    sums.z = TruncToInt(sums.z + n.z);
+    ++sums.count;
+  }
+  return sums;
+}
+
+void NodeBond::LimitSpeed(Node& n) {
+  // A velocity that is no number at all (forces that overflowed and met) is limited too: it gets a
+  // random direction instead of carrying the ball off to NaN.
+  const double speed = std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz);
+  if (speed <= max_speed) return;
+  UnitVector(n.vx, n.vy, n.vz);
+  n.vx *= max_speed;
+  n.vy *= max_speed;
+  if (is3D) n.vz *= max_speed;
+}
+
+void NodeBond::MoveBall(Node& n) {
+  n.x += n.vx;
+  n.y += n.vy;
+  n.z = is3D ? n.z + n.vz : kMiddleDepth;
+}
+
+void NodeBond::BounceOffWalls(Node& n, int client_width, int client_height) const {
+  // The shape's size from the previous tick; the depth range is walled by the height too.
+  const int w = n.shape->width;
+  const int h = n.shape->height;
+  BounceBetweenWalls(n.x, n.vx, w, client_width);
+  BounceBetweenWalls(n.y, n.vy, h, client_height);
+  if (is3D) BounceBetweenWalls(n.z, n.vz, h, kDepthRange);
+}
+
+void NodeBond::Damp(Node& n) const {
+  n.vx *= decay;
+  n.vy *= decay;
+  if (is3D) n.vz *= decay;
+}
+
+void NodeBond::CentreStage(const PositionSums& sums, int client_width, int client_height) {
+  if (sums.count > 0) {
+    center_x = sums.x / sums.count;
+    center_y = sums.y / sums.count;
+    center_z = sums.z / sums.count;
+  } else {
+    center_x = client_width / 2;
+    center_y = client_height / 2;
+    center_z = kMiddleDepth;
+  }
+}
+
+int NodeBond::DepthShiftStage() const {
+  // Recentres the depths on the middle; center_z keeps the value measured before the shift.
+  return is3D ? kMiddleDepth - center_z : 0;
 }
 
 void NodeBond::RestackStage() {
@@ -236,8 +241,8 @@ void NodeBond::PlacementStage(int shift) {
     BallShape& shape = *n.shape;
     shape.left = TruncToInt(n.x);
     shape.top = TruncToInt(n.y);
-    // In 3D the size follows depth: half at 0, one and a half times at 1000.
-    const int size = is3D ? TruncToInt(((n.z - 500) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
+    // In 3D the size follows depth: half at 0, one and a half times at kDepthRange.
+    const int size = is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
     shape.width = size;
     shape.height = size;
   }

@@ -86,7 +86,7 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
 
   // A file the user may not write stays as it is, even where the folder would allow replacing it.
   if (const int error_number = WriteRefused(target)) {
-    throw FileError("write", path_, ErrnoReason(error_number));
+    throw FileError(FileError::Action::kWrite, path_, ErrnoReason(error_number));
   }
 
   fs::path temp;
@@ -96,7 +96,7 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
     file_ = CreateExclusively(temp);
     if (!file_ && errno != EEXIST) break;
   }
-  if (!file_) throw FileError("write", path_, ErrnoReason(errno));
+  if (!file_) throw FileError(FileError::Action::kWrite, path_, ErrnoReason(errno));
   temp_ = temp.u8string();
 }
 
@@ -118,7 +118,7 @@ void ReplacingFile::Fail(int error_number) { Fail(ErrnoReason(error_number)); }
 
 void ReplacingFile::Fail(const std::string& reason) {
   Discard();
-  throw FileError("write", path_, reason);
+  throw FileError(FileError::Action::kWrite, path_, reason);
 }
 
 void ReplacingFile::Write(const std::string& bytes) {

@@ -68,8 +68,10 @@ std::string Utf16ToUtf8(const std::string& bytes, size_t start, bool little_endi
 
 }  // namespace
 
-FileError::FileError(const std::string& action, const std::string& path, const std::string& reason)
-    : std::runtime_error("Cannot " + action + " \"" + path + "\": " + reason),
+FileError::FileError(Action action, const std::string& path, const std::string& reason)
+    : std::runtime_error(std::string(action == Action::kRead ? "Cannot read" : "Cannot write") +
+                         " \"" + path + "\": " + reason),
+      action_(action),
       path_(path),
       reason_(reason) {}
 
@@ -83,7 +85,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 
   errno = 0;
   std::FILE* file = OpenForReading(name);
-  if (!file) throw FileError("read", path, ErrnoReason(errno));
+  if (!file) throw FileError(FileError::Action::kRead, path, ErrnoReason(errno));
   std::string data;
   char buffer[1 << 16];
   for (;;) {
@@ -94,7 +96,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (std::ferror(file)) {
       const int error_number = errno;
       std::fclose(file);
-      throw FileError("read", path, ErrnoReason(error_number));
+      throw FileError(FileError::Action::kRead, path, ErrnoReason(error_number));
     }
     break;
   }

@@ -4,7 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+
+#include "TambleInstallDirs.h"
 
 namespace tamble {
 
@@ -22,37 +23,52 @@ constexpr ContextPage kPages[] = {
     {kHelpFileMenu, "file.html"},
 };
 
-// The help lies in "help" beside the executable (the build copies it there), or, for an installed
-// program, in share/tamble/help next to its bin folder.
-QString HelpFolder() {
-  const QString exe_dir = QCoreApplication::applicationDirPath();
-  const QString beside = exe_dir + QStringLiteral("/help");
-  if (QFileInfo::exists(beside + QStringLiteral("/index.html"))) return beside;
-  const QString installed =
-      QDir::cleanPath(exe_dir + QStringLiteral("/../share/tamble/help"));
-  if (QFileInfo::exists(installed + QStringLiteral("/index.html"))) return installed;
-  return beside;
-}
+HelpViewer* g_viewer = nullptr;
 
-void Open(const QString& page, const QString& anchor) {
+QUrl PageUrl(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
   if (!anchor.isEmpty()) url.setFragment(anchor);
-  QDesktopServices::openUrl(url);
+  return url;
+}
+
+void Show(const QUrl& url) {
+  if (g_viewer) {
+    g_viewer->ShowHelpPage(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
 }
 
 }  // namespace
 
-void ShowHelpContents() { Open(QStringLiteral("index.html"), QString()); }
+QString HelpFolderFor(const QString& executable_folder) {
+  const QString beside = executable_folder + QStringLiteral("/help");
+  const QString installed =
+      QDir::cleanPath(executable_folder + QStringLiteral("/" TAMBLE_DATA_FROM_BIN "/help"));
+  for (const QString& folder : {beside, installed}) {
+    if (QFileInfo::exists(folder + QStringLiteral("/index.html"))) return folder;
+  }
+  return beside;
+}
 
-void ShowHelpContext(int context) {
+QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
+
+QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
+
+QUrl HelpContextUrl(int context) {
   for (const ContextPage& entry : kPages) {
     if (entry.context == context) {
-      Open(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
-      return;
+      return PageUrl(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
     }
   }
   // A number without a section of its own still leads somewhere useful.
-  ShowHelpContents();
+  return HelpContentsUrl();
 }
+
+void SetHelpViewer(HelpViewer* viewer) { g_viewer = viewer; }
+
+void ShowHelpContents() { Show(HelpContentsUrl()); }
+
+void ShowHelpContext(int context) { Show(HelpContextUrl(context)); }
 
 }  // namespace tamble

@@ -68,12 +68,12 @@ void ReferenceStep(NodeBond& m, bool full) {
   for (auto& record : m.nodes) record->vy += m.gravity;
 
   // Hover brake
-  if (m.hover) {
+  if (m.Hovering()) {
     Node* nearest = nullptr;
     double best = 50;
     for (auto& record : m.nodes) {
       if (!record->alive) continue;
-      const double dx = record->x - m.mouse_x, dy = record->y - m.mouse_y;
+      const double dx = record->x - m.HoverX(), dy = record->y - m.HoverY();
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d < best) {
         best = d;
@@ -92,7 +92,7 @@ void ReferenceStep(NodeBond& m, bool full) {
     Node& n = *record;
     if (!n.alive) continue;
     if (n.held) {
-      n.z = m.is3D ? m.center_z : 500;
+      n.z = m.is3D ? m.center_z : kMiddleDepth;
     } else {
       if (!(std::sqrt(n.vx * n.vx + n.vy * n.vy + n.vz * n.vz) <= m.max_speed)) {
         m.UnitVector(n.vx, n.vy, n.vz);
@@ -102,7 +102,7 @@ void ReferenceStep(NodeBond& m, bool full) {
       }
       n.x += n.vx;
       n.y += n.vy;
-      n.z = m.is3D ? n.z + n.vz : 500;
+      n.z = m.is3D ? n.z + n.vz : kMiddleDepth;
       const int w = n.shape->width, h = n.shape->height;
       if (n.x + w > cw) {
         n.x = cw - w;
@@ -119,8 +119,8 @@ void ReferenceStep(NodeBond& m, bool full) {
         n.vy = -n.vy;
       }
       if (m.is3D) {
-        if (n.z + h > 1000) {
-          n.z = 1000 - h;
+        if (n.z + h > kDepthRange) {
+          n.z = kDepthRange - h;
           n.vz = -n.vz;
         } else if (n.z < 0) {
           n.z = 0;
@@ -143,9 +143,9 @@ void ReferenceStep(NodeBond& m, bool full) {
   } else {
     m.center_x = cw / 2;
     m.center_y = ch / 2;
-    m.center_z = 500;
+    m.center_z = kMiddleDepth;
   }
-  const int shift = m.is3D ? 500 - m.center_z : 0;
+  const int shift = m.is3D ? kMiddleDepth - m.center_z : 0;
 
   // Stacking order, on a copy of the list
   static uint64_t stack_counter = 0;
@@ -165,7 +165,7 @@ void ReferenceStep(NodeBond& m, bool full) {
     n.z += shift;
     n.shape->left = TruncToInt(n.x);
     n.shape->top = TruncToInt(n.y);
-    const int size = m.is3D ? TruncToInt(((n.z - 500) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
+    const int size = m.is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
     n.shape->width = n.shape->height = size;
   }
 

@@ -30,15 +30,15 @@ std::vector<std::string> SystemSoundFonts() {
 std::vector<std::string> SoundFontCandidates(const SystemMidiOptions& options) {
   std::vector<std::string> candidates;
   if (!options.soundfont.empty()) candidates.push_back(options.soundfont);
-  if (!options.executable_folder.empty()) {
-    std::vector<std::string> beside;
+  for (const std::string& folder : {options.executable_folder, options.data_folder}) {
+    if (folder.empty()) continue;
+    std::vector<std::string> found;
     std::error_code error;
-    for (fs::directory_iterator it(options.executable_folder, error), end; !error && it != end;
-         it.increment(error)) {
-      if (HasSf2Extension(it->path())) beside.push_back(it->path().string());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      if (HasSf2Extension(it->path())) found.push_back(it->path().string());
     }
-    std::sort(beside.begin(), beside.end());
-    candidates.insert(candidates.end(), beside.begin(), beside.end());
+    std::sort(found.begin(), found.end());
+    candidates.insert(candidates.end(), found.begin(), found.end());
   }
   candidates.insert(candidates.end(), options.system_soundfonts.begin(),
                     options.system_soundfonts.end());

@@ -12,7 +12,7 @@ namespace tamble {
 std::vector<std::string> SystemSoundFonts();
 
 // The files to try, in order: the one the user named, the .sf2 files beside the executable (by
-// name), then the system's.
+// name), those in the installed data folder (by name), then the system's.
 std::vector<std::string> SoundFontCandidates(const SystemMidiOptions& options);
 
 // The first candidate that is a readable SoundFont file; empty when there is none.

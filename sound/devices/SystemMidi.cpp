@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <vector>
+
+#include "TambleInstallDirs.h"
 
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/MidiDeviceEntry.h"
@@ -94,6 +97,7 @@ SystemMidiOptions SystemMidiOptions::FromEnvironment() {
   SystemMidiOptions options;
   options.soundfont = Env("TAMBLE_SOUNDFONT");
   options.executable_folder = ExecutableFolder();
+  options.data_folder = InstalledDataFolder();
   options.system_soundfonts = SystemSoundFonts();
   options.audio_driver = Env("TAMBLE_AUDIO_DRIVER");
   return options;
@@ -111,6 +115,15 @@ std::string ExecutableFolder() {
 #else
   return {};  // elsewhere the owner sets SystemMidiOptions::executable_folder
 #endif
+}
+
+std::string InstalledDataFolder() {
+  const std::string executable_folder = ExecutableFolder();
+  if (executable_folder.empty()) return {};
+  std::string folder =
+      (std::filesystem::path(executable_folder) / TAMBLE_DATA_FROM_BIN).lexically_normal().string();
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 std::unique_ptr<MidiOutService> CreateSystemMidiOutService() {

@@ -17,6 +17,9 @@ struct SystemMidiOptions {
   std::string soundfont;
   // The folder of the executable: a .sf2 file there is tried next. Empty: none.
   std::string executable_folder;
+  // The installed program's data folder (<prefix>/share/tamble): a .sf2 file there comes after
+  // those beside the executable. Empty: none.
+  std::string data_folder;
   // The system's General MIDI SoundFonts, tried last, in this order.
   std::vector<std::string> system_soundfonts;
   // The FluidSynth audio driver to play through (TAMBLE_AUDIO_DRIVER), such as "file". Empty: the
@@ -30,6 +33,10 @@ struct SystemMidiOptions {
 
 // The folder of the running executable, without a trailing separator; empty where unknown.
 std::string ExecutableFolder();
+
+// The data folder of an installed program, found from ExecutableFolder(); empty where that is
+// unknown. It need not exist (a build tree has none).
+std::string InstalledDataFolder();
 
 // Builds the device list once; device -1 (the system's default) is the built-in synthesizer.
 std::unique_ptr<MidiOutService> CreateSystemMidiOutService();

@@ -20,14 +20,15 @@ using namespace tamble::testing;
 namespace {
 
 // What the running program holds for a key, in the form ExpectedSetting gives.
-QString Live(Program& p, const SettingsKey& k) {
+QString Live(Program& p, const SettingRow& k) {
   TTambleMainForm& main = p.Main();
-  const NodeBond& m = p.Model();
-  const BackgroundState& b = main.Background();
-  const QString& key = k.key;
-  if (key == "ShowParamDlg") return QString::number(p.windows->ParamDlg->isVisible());
-  if (key == "LastFile") return main.LastFile;
-  return HeldSetting(key, m, main.MidiPort(), b);
+  if (k.key == "ShowParamDlg") return QString::number(p.windows->ParamDlg->isVisible());
+  if (k.key == "LastFile") return main.Startup().LastFile;
+  SettingsPlaces places;
+  places.port = &main.MidiPort();
+  places.model = &main.Model();
+  places.background = &main.Background();
+  return HeldSetting(k, places);
 }
 
 // Every byte after a status byte is a data byte (below 0x80).
@@ -55,10 +56,8 @@ class BadSettingsTest : public QObject {
       QTest::addRow("%s in every key", v.name) << i << true << true;
       // With the parameter window closed, nothing clamps the model's parameters after reading.
       QTest::addRow("%s in every key, parameter window closed", v.name) << i << true << false;
-      SettingsKey decay{"Parameters", "decay", SettingsKey::kReal, "0.5"};
-      if (ExpectedSetting(decay, v) == "unreadable") {
-        // A real that cannot be read gives every later key its default: these rows let the keys
-        // after the reals see the bad value.
+      if (ExpectedSetting(*FindSetting(kParametersSection, "decay"), v) == "unreadable") {
+        // The same bad value without the message box that unreadable reals bring.
         QTest::addRow("%s in every key but the reals, parameter window closed", v.name)
             << i << false << false;
       }
@@ -70,41 +69,42 @@ class BadSettingsTest : public QObject {
     QFETCH(bool, param_shown);
     const BadValue v = BadSettingsValues().at(value);
     Program p;
-    p.WriteIni(SettingsFileWith([&](const SettingsKey& k) -> std::optional<QString> {
+    p.WriteIni(SettingsFileWith([&](const SettingRow& k) -> std::optional<QString> {
       if (k.key == "ShowParamDlg" && !param_shown) return QStringLiteral("0");
-      if (k.kind == SettingsKey::kReal && !reals) return std::nullopt;
+      if (k.kind == SettingKind::kReal && !reals) return std::nullopt;
       return v.text;
     }));
     p.Start();
 
-    // One message, only for a real that cannot be read.
-    bool unreadable = false;
-    for (const SettingsKey& k : CreationKeys()) {
-      if (k.kind == SettingsKey::kReal && reals) unreadable |= ExpectedSetting(k, v) == "unreadable";
+    // One message, only for reals that cannot be read, naming each of them.
+    QStringList unreadable;
+    for (const SettingRow& k : CreationKeys()) {
+      if (k.kind == SettingKind::kReal && reals && ExpectedSetting(k, v) == "unreadable") {
+        unreadable << k.key;
+      }
     }
-    QCOMPARE(int(p.prompts.errors.size()), unreadable ? 1 : 0);
+    QCOMPARE(int(p.prompts.errors.size()), unreadable.isEmpty() ? 0 : 1);
+    for (const QString& key : unreadable) {
+      QVERIFY2(p.prompts.errors[0].contains(key), qPrintable(p.prompts.errors[0]));
+    }
 
-    // Each creation key holds its expected value; after an unreadable real, its default.
+    // Each creation key holds its expected value; an unreadable real alone takes its default.
     if (!param_shown) {
-      bool failed = false;
-      for (const SettingsKey& k : CreationKeys()) {
+      for (const SettingRow& k : CreationKeys()) {
         if (k.key == "Version") continue;  // not held; looked at in the file below
-        if (k.kind == SettingsKey::kReal && !reals) continue;
-        QString expected = failed ? k.default_value : ExpectedSetting(k, v);
-        if (expected == "unreadable") {
-          failed = true;
-          expected = k.default_value;
-        }
+        if (k.kind == SettingKind::kReal && !reals) continue;
+        QString expected = ExpectedSetting(k, v);
+        if (expected == "unreadable") expected = k.default_text;
         if (k.key == "BgImage") expected = "";  // names no file
         QVERIFY2(Live(p, k) == expected,
                  qPrintable(k.key + ": " + Live(p, k).left(40) + " instead of " + expected.left(40)));
       }
     }
-    QCOMPARE(p.Main().LastFile, QString());  // names no file: the start ring instead
+    QCOMPARE(p.Main().Startup().LastFile, QString());  // names no file: the start ring instead
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     QCOMPARE(p.windows->ParamDlg->isVisible(), param_shown);
     // "Version" is raised to 86 when it reads below, and otherwise left as it stands.
-    const int version = ExpectedSetting(AllSettingsKeys().first(), v).toInt();
+    const int version = ExpectedSetting(*FindSetting(kGeneralSection, "Version"), v).toInt();
     QCOMPARE(p.IniValue("General", "Version"), version < 86 ? QStringLiteral("86") : v.text);
 
     // Every window lies where a window system can put it.
@@ -119,7 +119,7 @@ class BadSettingsTest : public QObject {
 
     // Ticks and a frame: every ball stays a number.
     for (int i = 0; i < 20; ++i) p.Main().Timer1Timer();
-    p.Main().BackShape->grab();
+    BackShape(p.Main())->grab();
     bool finite = true;
     for (const auto& node : p.Model().nodes) {
       finite &= std::isfinite(node->x) && std::isfinite(node->y) && std::isfinite(node->z);

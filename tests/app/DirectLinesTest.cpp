@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <random>
 
-#include "app/DirectLines.h"
+#include "app/scene/DirectLines.h"
 
 namespace tamble {
 

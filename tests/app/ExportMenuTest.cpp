@@ -60,8 +60,8 @@ class ExportMenuTest : public QObject {
     TTambleMainForm& main = p.Main();
     QAction* item = ExportItem(main);
     QVERIFY(item);
-    const QList<QAction*> file_menu = main.File1->actions();
-    QCOMPARE(file_menu.indexOf(item), file_menu.indexOf(main.FileSaveAsItem) + 1);
+    const QList<QAction*> file_menu = File1(main)->actions();
+    QCOMPARE(file_menu.indexOf(item), file_menu.indexOf(FileSaveAsItem(main)) + 1);
     QCOMPARE(item->text(), QStringLiteral("演奏を書き出す(&E)..."));
 
     item->trigger();
@@ -166,7 +166,7 @@ class ExportMenuTest : public QObject {
     const size_t before = p.midi.events.size();
     QTest::qWait(500);
     QVERIFY2(p.midi.events.size() >= before + 2 * 5, qPrintable(QString::number(p.midi.events.size() - before)));
-    QVERIFY(main.Timer1->isActive());
+    QVERIFY(Timer1(main)->isActive());
 
     // The user presses the dialog's button.
     auto* cancel = dialog->findChild<QPushButton*>();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "dialogs/PrmDlg.h"
@@ -68,26 +70,26 @@ class MainFormMouseTest : public QObject {
     TTambleMainForm& main = p.Main();
     if (preselected >= 0) {
       const QPoint on_string = preselected == 0 ? QPoint(150, 106) : QPoint(150, 306);
-      Press(main.BackShape, on_string);
-      Release(main.BackShape, on_string);
+      Press(BackShape(main), on_string);
+      Release(BackShape(main), on_string);
       QCOMPARE(Selected(p), preselected);
     }
     p.Model().nodes[2]->marked = true;
 
-    Press(main.BackShape, at, Qt::MouseButton(button));
+    Press(BackShape(main), at, Qt::MouseButton(button));
     QCOMPARE(Selected(p), selected);
     // Any press on the background clears the marked ball.
     QVERIFY(!p.Model().nodes[2]->marked);
 
     const bool right = button == Qt::RightButton;
-    QCOMPARE(main.PopupMenu1->isVisible(), right);
+    QCOMPARE(PopupMenu1(main)->isVisible(), right);
     if (right) {
-      QCOMPARE(main.PopupMenu1->pos(), main.BackShape->mapToGlobal(at));
-      QVERIFY(!main.PopDelItem->isEnabled());
-      QCOMPARE(main.DelBondAction->isEnabled(), selected >= 0);
+      QCOMPARE(PopupMenu1(main)->pos(), BackShape(main)->mapToGlobal(at));
+      QVERIFY(!PopDelItem(main)->isEnabled());
+      QCOMPARE(DelBondAction(main)->isEnabled(), selected >= 0);
       // The popup's cut command cuts the selected string and no other.
-      main.DelBondAction->trigger();
-      main.PopupMenu1->close();
+      DelBondAction(main)->trigger();
+      PopupMenu1(main)->close();
       for (int i = 0; i < 2; ++i) QCOMPARE(p.Model().bonds[i]->alive, i != selected);
       QVERIFY(p.Model().sel_bond == nullptr);
     }
@@ -100,24 +102,24 @@ class MainFormMouseTest : public QObject {
     TTambleMainForm& main = p.Main();
     p.Model().nodes[3]->marked = true;
 
-    Press(main.BackShape, QPoint(104, 104), Qt::RightButton);
-    QVERIFY(!main.PopupMenu1->isVisible());
-    Release(main.BackShape, QPoint(104, 104), Qt::RightButton);
+    Press(BackShape(main), QPoint(104, 104), Qt::RightButton);
+    QVERIFY(!PopupMenu1(main)->isVisible());
+    Release(BackShape(main), QPoint(104, 104), Qt::RightButton);
     QVERIFY(p.Model().nodes[0]->marked);
     QVERIFY(!p.Model().nodes[3]->marked);
-    QVERIFY(main.PopupMenu1->isVisible());
-    QCOMPARE(main.PopupMenu1->pos(), main.BackShape->mapToGlobal(QPoint(106, 106)));
-    QVERIFY(main.PopDelItem->isEnabled());
-    QVERIFY(!main.DelBondAction->isEnabled());
+    QVERIFY(PopupMenu1(main)->isVisible());
+    QCOMPARE(PopupMenu1(main)->pos(), BackShape(main)->mapToGlobal(QPoint(106, 106)));
+    QVERIFY(PopDelItem(main)->isEnabled());
+    QVERIFY(!DelBondAction(main)->isEnabled());
 
-    main.PopDelItem->trigger();
-    main.PopupMenu1->close();
+    PopDelItem(main)->trigger();
+    PopupMenu1(main)->close();
     QVERIFY(!p.Model().nodes[0]->alive);
     QVERIFY(!p.Model().nodes[0]->shape->visible);
     QVERIFY(!p.Model().bonds[0]->alive);
     QVERIFY(p.Model().bonds[1]->alive);
     QCOMPARE(p.Model().nodes.size(), size_t(4));
-    QVERIFY(main.Timer1->isActive());
+    QVERIFY(Timer1(main)->isActive());
   }
 
   void DraggingTearsAStringAndJoinsAnotherBall_data() {
@@ -133,7 +135,7 @@ class MainFormMouseTest : public QObject {
     // Ball 0 is tied to ball 1; ball 2 stands alone.
     p.Scene({QPoint(100, 100), QPoint(130, 100), QPoint(400, 300)}, {{0, 1}});
     NodeBond& m = p.Model();
-    SceneView* scene = p.Main().BackShape;
+    SceneView* scene = BackShape(p.Main());
 
     Press(scene, QPoint(105, 105));
     QVERIFY(m.nodes[0]->held);
@@ -168,10 +170,10 @@ class MainFormMouseTest : public QObject {
     p.Start();
     TwoStrings(p);
     p.Model().nodes[1]->held = true;
-    Move(p.Main().BackShape, QPoint(400, 250));
-    QVERIFY(p.Model().hover);
-    QCOMPARE(p.Model().mouse_x, 400);
-    QCOMPARE(p.Model().mouse_y, 250);
+    Move(BackShape(p.Main()), QPoint(400, 250));
+    QVERIFY(p.Model().Hovering());
+    QCOMPARE(p.Model().HoverX(), 400);
+    QCOMPARE(p.Model().HoverY(), 250);
     QVERIFY(!p.Model().nodes[1]->held);
   }
 
@@ -179,9 +181,9 @@ class MainFormMouseTest : public QObject {
     Program p;
     p.Start();
     TwoStrings(p);
-    SceneView* scene = p.Main().BackShape;
+    SceneView* scene = BackShape(p.Main());
     QCursor::setPos(scene->mapToGlobal(QPoint(250, 200)));
-    p.Main().PopAddItem->trigger();
+    PopAddItem(p.Main())->trigger();
     QCOMPARE(p.Model().nodes.size(), size_t(5));
     Node& ball = *p.Model().nodes[4];
     QCOMPARE(ball.x, 250.0);
@@ -219,7 +221,7 @@ class MainFormMouseTest : public QObject {
                     "[Bond]\r\n0\t1\r\n1\t2\r\n2\t0\r\n");
     p.prompts.file_answers.push_back(path);
     p.midi.events.clear();
-    p.Main().FileOpenItem->trigger();
+    FileOpenItem(p.Main())->trigger();
 
     const auto messages = p.midi.Messages();
     QVERIFY(messages.size() >= 2);
@@ -227,9 +229,9 @@ class MainFormMouseTest : public QObject {
     QCOMPARE(messages[1], (std::vector<uint8_t>{0x91, 50, 0}));
     QCOMPARE(m.nodes.size(), size_t(3));
     QCOMPARE(m.bonds.size(), size_t(3));
-    QCOMPARE(p.Main().DataFileName, path);
+    QCOMPARE(p.Main().DataFile(), path);
     QCOMPARE(p.Main().windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(path) + ">");
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
 
     const FileDialogOptions& asked = p.prompts.file_questions.at(0);
     QCOMPARE(asked.title, QStringLiteral("開く"));
@@ -241,35 +243,38 @@ class MainFormMouseTest : public QObject {
   void OpenCancelledChangesNothing() {
     Program p;
     p.Start();
-    const QString before = p.Main().DataFileName;
-    p.Main().FileOpenItem->trigger();
+    const QString before = p.Main().DataFile();
+    FileOpenItem(p.Main())->trigger();
     QCOMPARE(p.prompts.file_questions.size(), size_t(1));
-    QCOMPARE(p.Main().DataFileName, before);
+    QCOMPARE(p.Main().DataFile(), before);
     QCOMPARE(p.Model().nodes.size(), size_t(12));
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
   }
 
   void OpenOfAFileThatCannotBeReadKeepsTheModelAndRestartsTheClock() {
     if (::geteuid() == 0) QSKIP("file permissions do not stop the superuser from reading");
     Program p;
     p.Start();
-    const QString before = p.Main().DataFileName;
+    const QString before = p.Main().DataFile();
     const QString path = p.home.path() + "/locked.DAT";
     WriteFile(path, "[Node]\r\n1\t2\t500\r\n[Bond]\r\n");
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     p.prompts.file_answers.push_back(path);
-    p.Main().FileOpenItem->trigger();
+    FileOpenItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(path), qPrintable(p.prompts.errors[0]));
+    // In the program's language, with the system's reason after the path.
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(path) + " を読み込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(p.prompts.errors[0]));
     QCOMPARE(p.Model().nodes.size(), size_t(12));
-    QCOMPARE(p.Main().DataFileName, before);
-    QVERIFY(p.Main().Timer1->isActive());
+    QCOMPARE(p.Main().DataFile(), before);
+    QVERIFY(Timer1(p.Main())->isActive());
   }
 
   void TheModelFileFilterMatchesBothCases() {
     Program p;
     p.Start();
-    p.Main().FileOpenItem->trigger();
+    FileOpenItem(p.Main())->trigger();
     const QString filter = p.prompts.file_questions.at(0).filter;
     QVERIFY2(filter.startsWith(QStringLiteral("タンブル データファイル (")), qPrintable(filter));
     const QString patterns = filter.section('(', 1).section(')', 0, 0);
@@ -287,9 +292,9 @@ class MainFormMouseTest : public QObject {
     Program p;
     p.Start();
     TwoStrings(p);
-    p.Main().Timer1->start();
-    const QString first = p.Main().DataFileName;
-    p.Main().FileSaveItem->trigger();
+    Timer1(p.Main())->start();
+    const QString first = p.Main().DataFile();
+    FileSaveItem(p.Main())->trigger();
     QFile saved(first);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("[Node]\r\n100\t100\t500\r\n200\t100\t500\r\n"));
@@ -297,30 +302,32 @@ class MainFormMouseTest : public QObject {
 
     const QString other = p.home.path() + "/other.DAT";
     p.prompts.file_answers.push_back(other);
-    p.Main().FileSaveAsItem->trigger();
+    FileSaveAsItem(p.Main())->trigger();
     const FileDialogOptions& asked = p.prompts.file_questions.at(0);
     QCOMPARE(asked.title, QStringLiteral("保存"));
     QCOMPARE(asked.file_name, first);
     QVERIFY(asked.confirm_overwrite);
-    QCOMPARE(p.Main().DataFileName, other);
+    QCOMPARE(p.Main().DataFile(), other);
     QCOMPARE(p.Main().windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(other) + ">");
     QVERIFY(QFile::exists(other));
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
   }
 
   void SaveAsThatCannotWriteKeepsTheOldNameAndSaysWhy() {
     Program p;
     p.Start();
-    const QString before = p.Main().DataFileName;
+    const QString before = p.Main().DataFile();
     const QString title = p.Main().windowTitle();
     const QString bad = p.home.path() + "/no/such/folder/x.DAT";
     p.prompts.file_answers.push_back(bad);
-    p.Main().FileSaveAsItem->trigger();
+    FileSaveAsItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(bad), qPrintable(p.prompts.errors[0]));
-    QCOMPARE(p.Main().DataFileName, before);
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(bad) + " に書き込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(p.prompts.errors[0]));
+    QCOMPARE(p.Main().DataFile(), before);
     QCOMPARE(p.Main().windowTitle(), title);
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
   }
 };
 

@@ -1,19 +1,25 @@
 // The main window's life: the first start, the settings it reads and writes, closing, the frame,
 // the placement of the windows, the tool windows and their check marks.
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <functional>
 
 
 #include "app/IniFile.h"
+#include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "sound/MidiPort.h"
+#include "support/Help.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/app/SettingsKeys.h"
 #include "tests/support/FileSizeLimit.h"
 
 using namespace tamble;
@@ -24,41 +30,29 @@ namespace {
 // Every key of a new settings file, in the order of first creation.
 QList<QPair<QString, QString>> KeysOfANewFile() {
   QList<QPair<QString, QString>> keys;
-  auto add = [&keys](const char* section, std::initializer_list<const char*> names) {
-    for (const char* name : names) keys.append(qMakePair(QString(section), QString(name)));
-  };
-  add("General", {"Version", "WinState", "WinLeft", "WinTop", "WinWidth", "WinHeight",
-                  "SoundDlgLeft", "SoundDlgTop", "SoundDlgWidth", "SoundDlgHeight",
-                  "DesignDlgLeft", "DesignDlgTop", "DesignDlgWidth", "DesignDlgHeight",
-                  "ParamDlgLeft", "ParamDlgTop", "ParamDlgWidth", "ParamDlgHeight",
-                  "ShowParamDlg", "LastFile"});
-  add("Sound", {"driver", "prg_00", "prg_01", "prg_02", "prg_03", "prg_04", "prg_05", "prg_06",
-                "prg_07", "prg_08", "prg_09", "prg_0a", "prg_0b", "prg_0c", "prg_0d", "prg_0e",
-                "prg_0f"});
-  add("Parameters", {"Volume", "decay", "max_speed", "best_len", "hardness", "repel", "gravity",
-                     "pitch_bend", "ball_d", "allow_join", "allow_cut", "is3D"});
-  add("Color", {"background", "col_ball_pen", "col_ball_brush", "col_line_normal",
-                "col_line_long", "col_line_short", "col_selected"});
-  add("Design", {"BgImage", "EnableBgImage", "StretchBgImage", "HideTitlebar"});
+  for (const SettingRow& row : SettingsTable()) keys.append(qMakePair(row.section, row.key));
   return keys;
+}
+
+// Where the running program's settings live.
+SettingsPlaces PlacesOf(TTambleMainForm& main) {
+  SettingsPlaces places;
+  places.port = &main.MidiPort();
+  places.model = &main.Model();
+  places.background = &main.Background();
+  return places;
 }
 
 // A model field, or a port setting, by the name of its settings key.
 QString Live(Program& p, const QString& name) {
-  NodeBond& m = p.Model();
-  if (name == "Volume") return QString::number(m.Volume);
-  if (name == "decay") return QString::number(m.decay);
-  if (name == "hardness") return QString::number(m.hardness);
-  if (name == "gravity") return QString::number(m.gravity);
-  if (name == "max_speed") return QString::number(m.max_speed);
-  if (name == "allow_join") return QString::number(m.allow_join);
-  if (name == "col_selected") return QString::number(m.col_selected);
-  if (name == "col_ball_pen") return QString::number(m.col_ball_pen);
   if (name == "program 0") return QString::number(p.Main().MidiPort().Programs[0]);
   if (name == "program 2") return QString::number(p.Main().MidiPort().Programs[2]);
-  if (name == "BgImage") return p.Main().Background().BgImage;
-  if (name == "EnableBgImage") return QString::number(p.Main().Background().EnableBgImage);
   if (name == "sound width") return QString::number(p.windows->SoundDlg->width());
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.key == name && row.read != ReadStep::kShowing) {
+      return HeldSetting(row, PlacesOf(p.Main()));
+    }
+  }
   return QStringLiteral("?");
 }
 
@@ -67,13 +61,45 @@ using Expectations = QMap<QString, QString>;
 
 }  // namespace
 
-// Stands in for the desktop's browser.
-class UrlSink : public QObject {
-  Q_OBJECT
+// Calls `on_show` whenever `window` is shown.
+class ShowWatcher : public QObject {
  public:
+  ShowWatcher(QWidget* window, std::function<void()> on_show) : on_show_(std::move(on_show)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) on_show_();
+    return false;
+  }
+
+ private:
+  std::function<void()> on_show_;
+};
+
+// Notes `name` in `blocked` when a modal window blocks `window`.
+class BlockWatcher : public QObject {
+ public:
+  BlockWatcher(QWidget* window, QString name, QStringList* blocked)
+      : name_(std::move(name)), blocked_(blocked) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) *blocked_ << name_;
+    return false;
+  }
+
+ private:
+  QString name_;
+  QStringList* blocked_;
+};
+
+// Stands in for the help window while it lives: records the pages asked for.
+class HelpSink : public HelpViewer {
+ public:
+  HelpSink() { SetHelpViewer(this); }
+  ~HelpSink() override { SetHelpViewer(nullptr); }
+  void ShowHelpPage(const QUrl& url) override { opened << url; }
   QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
 };
 
 class MainFormTest : public QObject {
@@ -90,8 +116,8 @@ class MainFormTest : public QObject {
 
     // Twelve balls inside the 10-pixel margin, joined in a ring.
     QCOMPARE(m.nodes.size(), size_t(12));
-    const int width = main.BackShape->width();
-    const int height = main.BackShape->height();
+    const int width = BackShape(main)->width();
+    const int height = BackShape(main)->height();
     for (const auto& node : m.nodes) {
       QVERIFY(node->x >= 10 && node->x < width - 10);
       QVERIFY(node->y >= 10 && node->y < height - 10);
@@ -105,11 +131,11 @@ class MainFormTest : public QObject {
 
     const QString dat = p.home.path() + "/Default.DAT";
     QVERIFY(QFile::exists(dat));
-    QCOMPARE(main.DataFileName, dat);
+    QCOMPARE(main.DataFile(), dat);
     QCOMPARE(main.windowTitle(), "Tamble  - <" + QDir::toNativeSeparators(dat) + ">");
-    QVERIFY(main.Timer1->isActive());
-    QCOMPARE(main.Timer1->interval(), 50);
-    QCOMPARE(main.Timer1->timerType(), Qt::PreciseTimer);
+    QVERIFY(Timer1(main)->isActive());
+    QCOMPARE(Timer1(main)->interval(), 50);
+    QCOMPARE(Timer1(main)->timerType(), Qt::PreciseTimer);
     QVERIFY(p.windows->ParamDlg->isVisible());
 
     // The other four windows were made after the main window, in the program's order.
@@ -147,16 +173,45 @@ class MainFormTest : public QObject {
     QCOMPARE(p.midi.OpenCount(), 0);
   }
 
+  // A first start and closing write every key of the table, each with its default but for the
+  // version and the file name; the parameter window's bars and labels show those values.
+  void TheTableTheClosingFileAndTheParameterWindowAgree() {
+    Program p;
+    p.Start();
+    QVERIFY(p.windows->ParamDlg->isVisible());
+    p.Stop();
+    QCOMPARE(ReadIniEntries(p.IniPath()).size(), qsizetype(SettingsTable().size()));
+    for (const SettingRow& row : SettingsTable()) {
+      const QString written = p.IniValue(row.section, row.key);
+      QVERIFY2(!written.isNull(), qPrintable(row.key));
+      if (row.kind == SettingKind::kPlacement || row.key == "Version" || row.key == "LastFile") {
+        continue;
+      }
+      QVERIFY2(written == row.default_text, qPrintable(row.key + ": " + written));
+    }
+
+    p.Start();
+    const TParamDlg& param = *p.windows->ParamDlg;
+    QCOMPARE(param.BarCount(), int(ParamBarRows().size()));
+    for (const SettingRow* row : ParamBarRows()) {
+      const ParamBar& bar = *row->bar;
+      const double written = p.IniValue(row->section, row->key).toDouble();
+      QCOMPARE(param.Bar(bar.tag)->objectName(), QString(bar.bar_name));
+      QCOMPARE(param.Bar(bar.tag)->value(), bar.scale->position_of(written));
+      QCOMPARE(param.ValueLabel(bar.tag)->text(), bar.scale->label_of(written));
+    }
+  }
+
   void SecondStartLoadsTheLastFile() {
     Program p;
     p.Start();
-    const QString dat = p.Main().DataFileName;
+    const QString dat = p.Main().DataFile();
     QList<QPoint> ring;
     for (const auto& node : p.Model().nodes) ring << QPoint(int(node->x), int(node->y));
     p.Stop();
 
     p.Start();
-    QCOMPARE(p.Main().DataFileName, dat);
+    QCOMPARE(p.Main().DataFile(), dat);
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     for (int i = 0; i < 12; ++i) {
       QCOMPARE(QPoint(int(p.Model().nodes[i]->x), int(p.Model().nodes[i]->y)), ring[i]);
@@ -167,7 +222,7 @@ class MainFormTest : public QObject {
     Program p;
     p.WriteIni("[General]\nLastFile=" + p.home.path() + "/gone.DAT\n");
     p.Start();
-    QCOMPARE(p.Main().DataFileName, p.home.path() + "/Default.DAT");
+    QCOMPARE(p.Main().DataFile(), p.home.path() + "/Default.DAT");
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     QVERIFY(p.prompts.errors.empty());
   }
@@ -245,22 +300,29 @@ class MainFormTest : public QObject {
     QVERIFY(p.prompts.errors.empty());
   }
 
-  void AnUnreadableRealIsReportedOnceAndLaterKeysTakeDefaults() {
+  // One unreadable value must not cost the user the settings after it: it alone takes its
+  // default, and what the closing writes back keeps every other choice.
+  void AnUnreadableRealIsReportedAndOnlyItTakesItsDefault() {
     Program p;
     p.WriteIni("[Parameters]\nVolume=50\ndecay=abc\nmax_speed=30\nhardness=zz\n"
-               "[Color]\ncol_ball_pen=0\n");
+               "[Color]\ncol_ball_pen=0\n[Design]\nStretchBgImage=0\n");
     p.Start();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains("decay") && p.prompts.errors[0].contains("abc"),
-             qPrintable(p.prompts.errors[0]));
-    // Keys before it were read; it and the later ones have their defaults.
+    for (const char* named : {"decay", "abc", "hardness", "zz"}) {
+      QVERIFY2(p.prompts.errors[0].contains(named), qPrintable(p.prompts.errors[0]));
+    }
     QCOMPARE(p.Model().Volume, 50);
     QCOMPARE(p.Model().decay, 0.5);
-    QCOMPARE(p.Model().max_speed, 20);
+    QCOMPARE(p.Model().max_speed, 30);
     QCOMPARE(p.Model().hardness, 1.0);
-    QCOMPARE(p.Model().col_ball_pen, TColor(0xFFFFFF));
+    QCOMPARE(p.Model().col_ball_pen, TColor(0));
     // The window opened and runs.
-    QVERIFY(p.Main().Timer1->isActive());
+    QVERIFY(Timer1(p.Main())->isActive());
+    p.Stop();
+    QCOMPARE(p.IniValue("Parameters", "max_speed"), QStringLiteral("30"));
+    QCOMPARE(p.IniValue("Color", "col_ball_pen"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Design", "StretchBgImage"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.5"));
   }
 
   void AFailedSettingsWriteAtClosingIsShownAndTheProgramStillCloses() {
@@ -316,35 +378,60 @@ class MainFormTest : public QObject {
     struct Case {
       QAction* action;
       QWidget* window;
-    } cases[] = {{main.ShowSndDlgAction, p.windows->SoundDlg},
-                 {main.ShowPrmDlgAction, p.windows->ParamDlg},
-                 {main.ShowDsgnAction, p.windows->DesignDlg}};
+    } cases[] = {{ShowSndDlgAction(main), p.windows->SoundDlg},
+                 {ShowPrmDlgAction(main), p.windows->ParamDlg},
+                 {ShowDsgnAction(main), p.windows->DesignDlg}};
     for (const Case& c : cases) {
       const bool was = c.window->isVisible();
       c.action->trigger();
       QCOMPARE(c.window->isVisible(), !was);
-      emit main.Setup1->aboutToShow();
+      emit Setup1(main)->aboutToShow();
       QCOMPARE(c.action->isChecked(), !was);
       c.action->trigger();
       QCOMPARE(c.window->isVisible(), was);
 
       // Closed by its own close box: both menus show it unchecked.
       c.window->show();
-      emit main.PopupMenu1->aboutToShow();
+      emit PopupMenu1(main)->aboutToShow();
       QVERIFY(c.action->isChecked());
       c.window->close();
       QVERIFY(!c.window->isVisible());
-      emit main.Setup1->aboutToShow();
+      emit Setup1(main)->aboutToShow();
       QVERIFY(!c.action->isChecked());
-      QVERIFY(main.Setup1->actions().contains(c.action));
-      QVERIFY(main.PopupMenu1->actions().contains(c.action));
+      QVERIFY(Setup1(main)->actions().contains(c.action));
+      QVERIFY(PopupMenu1(main)->actions().contains(c.action));
+    }
+  }
+
+  // A window manager keeps a tool window above the main window, and below the program's dialogs,
+  // only when it knows the main window as the tool window's own; it learns that only when the main
+  // window is on screen first. So the parameter window of the first showing goes up after the main
+  // window, and every tool window names the main window as its parent and does not stay on top.
+  void EveryToolWindowBelongsToTheMainWindowOnScreen() {
+    Program p;
+    p.Start(false);
+    TTambleMainForm& main = p.Main();
+    QWidget* param = p.windows->ParamDlg;
+    bool main_was_on_screen = false;
+    ShowWatcher watcher(param, [&] { main_was_on_screen = main.isVisible(); });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(param->isVisible());
+    QVERIFY(main_was_on_screen);
+    p.windows->SoundDlg->show();
+    p.windows->DesignDlg->show();
+    for (QWidget* tool : {param, static_cast<QWidget*>(p.windows->SoundDlg),
+                          static_cast<QWidget*>(p.windows->DesignDlg)}) {
+      QVERIFY(tool->windowHandle());
+      QCOMPARE(tool->windowHandle()->transientParent(), main.windowHandle());
+      QVERIFY(!tool->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
   }
 
   void ParameterWindowVisibilityIsRemembered() {
     Program p;
     p.Start();
-    p.Main().ShowPrmDlgAction->trigger();
+    ShowPrmDlgAction(p.Main())->trigger();
     QVERIFY(!p.windows->ParamDlg->isVisible());
     p.Stop();
     QCOMPARE(p.IniValue("General", "ShowParamDlg"), QStringLiteral("0"));
@@ -360,10 +447,10 @@ class MainFormTest : public QObject {
     for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
       QVERIFY(!b->isEnabled());
     }
-    p.Main().Show3DAction->trigger();
+    Show3DAction(p.Main())->trigger();
     QVERIFY(p.Model().is3D);
-    emit p.Main().Setup1->aboutToShow();
-    QVERIFY(p.Main().Show3DAction->isChecked());
+    emit Setup1(p.Main())->aboutToShow();
+    QVERIFY(Show3DAction(p.Main())->isChecked());
     for (QPushButton* b : {param.RX1Button, param.RX2Button, param.RY1Button, param.RY2Button}) {
       QVERIFY(b->isEnabled());
     }
@@ -373,14 +460,14 @@ class MainFormTest : public QObject {
     Program p;
     p.Start();
     TTambleMainForm& main = p.Main();
-    main.AllowJoinAction->trigger();
-    main.AllowCutAction->trigger();
+    AllowJoinAction(main)->trigger();
+    AllowCutAction(main)->trigger();
     QVERIFY(!p.Model().allow_join);
     QVERIFY(!p.Model().allow_cut);
-    emit main.MouseOpeItem->aboutToShow();
-    QVERIFY(!main.AllowJoinAction->isChecked());
-    QVERIFY(!main.AllowCutAction->isChecked());
-    QVERIFY(main.PopMoseOpeItem->actions().contains(main.AllowJoinAction));
+    emit MouseOpeItem(main)->aboutToShow();
+    QVERIFY(!AllowJoinAction(main)->isChecked());
+    QVERIFY(!AllowCutAction(main)->isChecked());
+    QVERIFY(PopMoseOpeItem(main)->actions().contains(AllowJoinAction(main)));
     p.Stop();
     QCOMPARE(p.IniValue("Parameters", "allow_join"), QStringLiteral("0"));
     QCOMPARE(p.IniValue("Parameters", "allow_cut"), QStringLiteral("0"));
@@ -398,15 +485,15 @@ class MainFormTest : public QObject {
       for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
       return list;
     };
-    QCOMPARE(texts(main.File1),
+    QCOMPARE(texts(File1(main)),
              QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...",
                           "演奏を書き出す(&E)...", "-", "終了(&X)"}));
-    QCOMPARE(texts(main.Setup1),
+    QCOMPARE(texts(Setup1(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "マウス操作(&M)", "-", "3D化"}));
-    QCOMPARE(texts(main.MouseOpeItem), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
-    QCOMPARE(texts(main.Help1), QStringList({"目次(&C)", "バージョン情報(&A)"}));
-    QCOMPARE(texts(main.PopupMenu1),
+    QCOMPARE(texts(MouseOpeItem(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
+    QCOMPARE(texts(Help1(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
+    QCOMPARE(texts(PopupMenu1(main)),
              QStringList({"球を追加(&A)", "球を削除(&K)", "紐を切る(&C)", "-", "マウス操作(&M)", "-",
                           "サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "元のサイズに戻す(&R)", "終了(&X)"}));
@@ -416,12 +503,10 @@ class MainFormTest : public QObject {
   void F1OpensTheMainWindowsHelp() {
     Program p;
     p.Start();
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     p.Main().activateWindow();
     QTest::keyClick(&p.Main(), Qt::Key_F1);
-    p.Main().ContentsItem->trigger();
-    QDesktopServices::unsetUrlHandler("file");
+    ContentsItem(p.Main())->trigger();
     QCOMPARE(sink.opened.size(), 2);
     QCOMPARE(sink.opened[0].fragment(), QStringLiteral("context-1"));
     QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
@@ -447,24 +532,119 @@ class MainFormTest : public QObject {
     Program p;
     p.Start();
     TTambleMainForm& main = p.Main();
-    QMenu* m = menu == "File1"          ? main.File1
-               : menu == "Setup1"       ? main.Setup1
-               : menu == "MouseOpeItem" ? main.MouseOpeItem
-                                        : main.PopupMenu1;
+    QMenu* m = menu == "File1"          ? File1(main)
+               : menu == "Setup1"       ? Setup1(main)
+               : menu == "MouseOpeItem" ? MouseOpeItem(main)
+                                        : PopupMenu1(main);
     QAction* target = nullptr;
     for (QAction* a : m->actions()) {
       if (a->text() == item) target = a;
     }
     QVERIFY(target);
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     m->popup(QPoint(10, 10));
     m->setActiveAction(target);
     QTest::keyClick(m, Qt::Key_F1);
     m->hide();
-    QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(sink.opened.size(), 1);
     QCOMPARE(sink.opened[0].fragment(), anchor);
+  }
+
+  // The main window's F1 must not win over a tool window's own help while that window is active.
+  void F1InAToolWindowOpensItsOwnHelp_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("sound") << "SoundDlg" << "context-3";
+    QTest::newRow("parameters") << "ParamDlg" << "context-4";
+    QTest::newRow("design") << "DesignDlg" << "context-5";
+  }
+  void F1InAToolWindowOpensItsOwnHelp() {
+    QFETCH(QString, window);
+    QFETCH(QString, anchor);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    QWidget* tool = window == "SoundDlg"    ? static_cast<QWidget*>(p.windows->SoundDlg)
+                    : window == "ParamDlg" ? static_cast<QWidget*>(p.windows->ParamDlg)
+                                            : static_cast<QWidget*>(p.windows->DesignDlg);
+    tool->show();
+    tool->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tool));
+    // Clicked inside: the first control that takes focus has it, or else the window itself.
+    QWidget* focus = tool->focusWidget() ? tool->focusWidget() : tool;
+    QVERIFY(focus->window() == tool);
+    HelpSink sink;
+    QTest::keyClick(focus, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 1);
+    QCOMPARE(sink.opened[0].fragment(), anchor);
+    // The main window's own F1 still opens its help once it is active again.
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 2);
+    QCOMPARE(sink.opened[1].fragment(), QStringLiteral("context-1"));
+  }
+
+  // The program's application object brings Qt's own texts (file and colour dialogs, the
+  // overwrite question, standard buttons) in the interface's Japanese.
+  void QtsOwnTextsAreJapanese() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("保存"));
+    const QString overwrite = QCoreApplication::translate(
+        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    QVERIFY2(!overwrite.contains(QStringLiteral("already exists")), qPrintable(overwrite));
+  }
+
+  // A later copy's request: a minimised window comes back in the state it had, and is active.
+  void BringToFrontRestoresAMinimisedWindow_data() {
+    QTest::addColumn<bool>("hidden_titlebar");
+    QTest::newRow("normal window") << false;
+    QTest::newRow("maximised without title bar") << true;
+  }
+  void BringToFrontRestoresAMinimisedWindow() {
+    QFETCH(bool, hidden_titlebar);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    if (hidden_titlebar) {
+      main.Background().HideTitlebar = true;
+      main.Maximise();
+    }
+    const Qt::WindowStates before = main.windowState();
+    main.setWindowState(before | Qt::WindowMinimized);
+    QVERIFY(main.windowState().testFlag(Qt::WindowMinimized));
+    main.BringToFront();
+    QCOMPARE(main.windowState() & ~Qt::WindowActive, before & ~Qt::WindowActive);
+    QCOMPARE(main.TitlebarHidden(), hidden_titlebar);
+    QVERIFY(main.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+  }
+
+  // The About box holds the program's windows while it is open, but not the help that F1 opens
+  // from it.
+  void TheHelpOpenedFromTheAboutBoxCanBeRead() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    // The help window as an earlier F1 left it: made, and closed again.
+    ShowHelpContents();
+    QWidget* help = p.windows->Help->Window();
+    QVERIFY(help);
+    help->close();
+    QStringList blocked;
+    BlockWatcher param_watch(p.windows->ParamDlg, "ParamDlg", &blocked);
+    BlockWatcher help_watch(help, "HelpWindow", &blocked);
+    bool checked = false;
+    QTimer::singleShot(0, p.windows->AboutBox, [&] {
+      QVERIFY(p.windows->AboutBox->isVisible());
+      QTest::keyClick(p.windows->AboutBox, Qt::Key_F1);
+      QVERIFY(help->isVisible());
+      p.windows->AboutBox->OKButtonClick();
+      checked = true;
+    });
+    AboutItem(main)->trigger();
+    QVERIFY(checked);
+    QCOMPARE(blocked, QStringList({"ParamDlg"}));
   }
 
   void MaximisedWindowStoresItsNormalBounds() {
@@ -520,7 +700,7 @@ class MainFormTest : public QObject {
     TTambleMainForm& main = p.Main();
 
     main.PopupMenu1Popup();
-    QVERIFY(!main.PopRestoreItem->isVisible());
+    QVERIFY(!PopRestoreItem(main)->isVisible());
 
     main.Maximise();
     QVERIFY(main.IsMaximised());
@@ -528,18 +708,18 @@ class MainFormTest : public QObject {
     QCOMPARE(main.menuBar()->isVisible(), !hide);
     if (hide) {
       // The scene covers the screen's whole height.
-      QTRY_COMPARE(main.BackShape->height(), main.screen()->geometry().height());
+      QTRY_COMPARE(BackShape(main)->height(), main.screen()->geometry().height());
     }
     main.PopupMenu1Popup();
-    QCOMPARE(main.PopRestoreItem->isVisible(), hide);
+    QCOMPARE(PopRestoreItem(main)->isVisible(), hide);
 
     if (hide) {
-      main.PopRestoreItem->trigger();
+      PopRestoreItem(main)->trigger();
       QVERIFY(!main.IsMaximised());
       QVERIFY(!main.isFullScreen());
       QVERIFY(main.menuBar()->isVisible());
       main.PopupMenu1Popup();
-      QVERIFY(!main.PopRestoreItem->isVisible());
+      QVERIFY(!PopRestoreItem(main)->isVisible());
     }
   }
 
@@ -564,7 +744,7 @@ class MainFormTest : public QObject {
     p.Start();
     p.Scene({QPoint(100, 100), QPoint(200, 100)}, {{0, 1}});
     p.Model().Draw();
-    const QImage frame = p.Main().BackShape->grab().toImage();
+    const QImage frame = BackShape(p.Main())->grab().toImage();
     QCOMPARE(frame.pixelColor(20, 20), QColor(255, 0, 0));          // background, red
     QCOMPARE(frame.pixelColor(103, 103), QColor(0, 255, 0));        // ball fill, green
     QCOMPARE(frame.pixelColor(150, 106), QColor(0, 0, 255));        // string, blue
@@ -575,9 +755,9 @@ class MainFormTest : public QObject {
     Program p;
     p.WriteIni("[Color]\nbackground=16711680\n");
     p.Start(false);
-    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0));  // black until shown
+    QCOMPARE(BackShape(p.Main())->WindowColour(), TColor(0));  // black until shown
     p.Main().show();
-    QCOMPARE(p.Main().BackShape->WindowColour(), TColor(0xFF0000));
+    QCOMPARE(BackShape(p.Main())->WindowColour(), TColor(0xFF0000));
   }
 };
 

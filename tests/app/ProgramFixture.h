@@ -10,6 +10,11 @@
 #include <QtTest>
 #include <memory>
 
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "app/DataFolder.h"
 #include "app/MainForm.h"
 #include "app/TambleApplication.h"
 #include "model/NodeBond.h"
@@ -17,6 +22,43 @@
 #include "tests/support/ScriptedPrompts.h"
 
 namespace tamble::testing {
+
+// A component of the main window, found by its name: the window keeps its components to itself
+// and gives each its name as its object name.
+template <typename T>
+T* Component(const TTambleMainForm& main, const char* name) {
+  T* found = main.findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("the main window has no %s", name);
+  return found;
+}
+
+// Component lookups under the components' own names: Setup1(main)->actions(), ...
+#define TAMBLE_MAIN_WINDOW_COMPONENT(Type, Name) \
+  inline Type* Name(const TTambleMainForm& main) { return Component<Type>(main, #Name); }
+TAMBLE_MAIN_WINDOW_COMPONENT(SceneView, BackShape)
+TAMBLE_MAIN_WINDOW_COMPONENT(QTimer, Timer1)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, File1)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, Setup1)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, MouseOpeItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, Help1)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, PopupMenu1)
+TAMBLE_MAIN_WINDOW_COMPONENT(QMenu, PopMoseOpeItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, FileOpenItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, FileSaveItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, FileSaveAsItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, ContentsItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, AboutItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, PopAddItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, PopDelItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, PopRestoreItem)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, ShowSndDlgAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, ShowPrmDlgAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, ShowDsgnAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, AllowJoinAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, AllowCutAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, Show3DAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, DelBondAction)
+#undef TAMBLE_MAIN_WINDOW_COMPONENT
 
 // One entry of a settings file, in file order.
 struct IniEntry {
@@ -73,10 +115,7 @@ class Program {
   TTambleMainForm& Main() { return *windows->TambleMainForm; }
   NodeBond& Model() { return Main().Model(); }
 
-  QString IniPath() const {
-    return home.path() + '/' +
-           QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
-  }
+  QString IniPath() const { return home.path() + '/' + QLatin1String(kSettingsFileName); }
   void WriteIni(const QString& text) {
     QFile file(IniPath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -97,7 +136,7 @@ class Program {
   // Stops the clock and replaces the balls and strings, so that a test acts on a scene it knows.
   // Balls are given as top-left corners; strings as index pairs.
   void Scene(const QList<QPoint>& balls, const QList<QPair<int, int>>& strings) {
-    Main().Timer1->stop();
+    Timer1(Main())->stop();
     NodeBond& m = Model();
     m.Clear();
     for (const QPoint& p : balls) m.AddNode(p.x(), p.y(), 500);

@@ -54,6 +54,7 @@ struct Created {
   TMidiPort port{midi};
   NodeBond model{&host};
   BackgroundState background;
+  StartupSettings startup;
   bool failed = false;
   QString message;
 
@@ -69,13 +70,23 @@ struct Created {
     if (failed) message = settings.FailureMessage();
   }
 
+  SettingsPlaces Places() {
+    SettingsPlaces places;
+    places.port = &port;
+    places.model = &model;
+    places.background = &background;
+    places.startup = &startup;
+    return places;
+  }
+
   // What is held for a key read at creation, in the form ExpectedSetting gives.
-  QString Held(const SettingsKey& k) const { return HeldSetting(k.key, model, port, background); }
+  QString Held(const SettingRow& k) { return HeldSetting(k, Places()); }
 
   // The closing's writes, in one replacement of the file.
   void Close(TIniFile& ini) {
+    startup.LastFile = QStringLiteral("/no/such/model.DAT");
     ini.BeginWrites();
-    WriteClosingSettings(ini, true, QStringLiteral("/no/such/model.DAT"), port, model, background);
+    WriteClosingSettings(ini, Places());
     ini.CommitWrites();
   }
 };
@@ -164,21 +175,22 @@ class ProgramSettingsTest : public QObject {
   void BadValueInEveryKey() {
     QFETCH(int, value);
     const BadValue v = BadSettingsValues().at(value);
-    WriteFile(path_, SettingsFileWith([&](const SettingsKey&) { return std::optional(v.text); })
+    WriteFile(path_, SettingsFileWith([&](const SettingRow&) { return std::optional(v.text); })
                          .toUtf8());
     TIniFile ini(path_);
     Created first(ini);
 
-    // Each key holds its default, its value or a clamped value; after a real that cannot be read,
-    // every later key its default, and one message names the key and its text.
+    // Each key holds its default, its value or a clamped value; a real that cannot be read takes
+    // its default, alone, and the one message names it and its text.
     bool failed = false;
-    for (const SettingsKey& k : CreationKeys()) {
+    for (const SettingRow& k : CreationKeys()) {
       if (k.key == "Version") continue;  // not held; the program tests look at it in the file
-      QString expected = failed ? k.default_value : ExpectedSetting(k, v);
+      QString expected = ExpectedSetting(k, v);
       if (expected == "unreadable") {
         failed = true;
-        expected = k.default_value;
-        QVERIFY2(first.message.contains(k.key), qPrintable(first.message));
+        expected = k.default_text;
+        QVERIFY2(first.message.contains(k.key + " の値 \"" + v.text.left(20)),
+                 qPrintable(first.message));
       }
       if (k.key == "BgImage") expected = "";  // names no file
       QVERIFY2(first.Held(k) == expected,
@@ -191,7 +203,7 @@ class ProgramSettingsTest : public QObject {
     first.Close(ini);
     Created second(ini);
     QVERIFY2(!second.failed, qPrintable(second.message));
-    for (const SettingsKey& k : CreationKeys()) {
+    for (const SettingRow& k : CreationKeys()) {
       if (k.key != "Version") QCOMPARE(second.Held(k), first.Held(k));
     }
   }

@@ -203,7 +203,7 @@ class RenderTest : public QObject {
     const QString named = work_.filePath("named.INI");
     const QByteArray named_text = "[Sound]\r\nprg_00=20\r\n[Parameters]\r\nVolume=70\r\n";
     WriteFile(named, named_text);
-    const QString usual = home_.filePath(QFileInfo(TAMBLE_EXE).completeBaseName() + ".INI");
+    const QString usual = home_.filePath(QLatin1String(kSettingsFileName));
     const QByteArray usual_text = "[Sound]\r\nprg_00=74\r\n";
     WriteFile(usual, usual_text);
     struct Case {
@@ -254,10 +254,10 @@ class RenderTest : public QObject {
     const int64_t shown_at = clock.now_us;
     main.Capture().SetClock(&clock);
     main.show();  // loads the model and starts the timer, which the test drives instead
-    main.Timer1->stop();
+    Timer1(main)->stop();
     // The scene as large as the stored window size, which is the render's.
-    main.resize(640, main.height() + 480 - main.BackShape->height());
-    QTRY_COMPARE(main.BackShape->size(), QSize(640, 480));
+    main.resize(640, main.height() + 480 - BackShape(main)->height());
+    QTRY_COMPARE(BackShape(main)->size(), QSize(640, 480));
     for (int tick = 1; tick <= kTicks; ++tick) {
       clock.now_us = shown_at + tick * 50'000;
       main.Timer1Timer();

@@ -15,8 +15,11 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
+#include <QPixmap>
 #include <QtTest>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -196,6 +199,62 @@ QImage PaintReference(Scene& scene, qreal ratio) {
   return image;
 }
 
+// Surfaces a picture of the scene may be painted on other than the window, each outside what one
+// of the fast paths assumes; the plain painter must take over there.
+enum class Surface {
+  kRgb888,          // 24-bit pixels: no direct lines
+  kPixmap,          // not an image: no direct lines
+  kTwoRectangles,   // a clip of two rectangles: no direct lines
+  kTurned,          // turned by 180 degrees: no sprites, no direct lines
+  kHalfOpacity,     // no sprites, no direct lines
+  kAddingColours,   // another composition mode: no sprites, no direct lines
+  kPicture,         // recorded and played back: another paint engine
+};
+
+// What `paint` paints on `surface`, as a premultiplied image of kClient.
+QImage PaintOn(Surface surface, const std::function<void(QPainter&)>& paint) {
+  const QImage::Format premultiplied = QImage::Format_ARGB32_Premultiplied;
+  if (surface == Surface::kPixmap) {
+    QPixmap pixmap(kClient);
+    pixmap.fill(Qt::magenta);
+    QPainter painter(&pixmap);
+    paint(painter);
+    painter.end();
+    return pixmap.toImage().convertToFormat(premultiplied);
+  }
+  QImage image(kClient, surface == Surface::kRgb888 ? QImage::Format_RGB888 : premultiplied);
+  image.fill(Qt::magenta);
+  QPainter painter(&image);
+  switch (surface) {
+    case Surface::kTwoRectangles:
+      painter.setClipRegion(QRegion(0, 0, 200, 240) + QRegion(150, 0, 170, 120));
+      break;
+    case Surface::kTurned:
+      painter.translate(kClient.width(), kClient.height());
+      painter.rotate(180);
+      break;
+    case Surface::kHalfOpacity:
+      painter.setOpacity(0.5);
+      break;
+    case Surface::kAddingColours:
+      painter.setCompositionMode(QPainter::CompositionMode_Plus);
+      break;
+    case Surface::kPicture: {
+      QPicture picture;
+      QPainter recorder(&picture);
+      paint(recorder);
+      recorder.end();
+      picture.play(&painter);
+      return image.convertToFormat(premultiplied);
+    }
+    default:
+      break;
+  }
+  paint(painter);
+  painter.end();
+  return image.convertToFormat(premultiplied);
+}
+
 struct Difference {
   int pixels = 0;       // pixels that differ at all
   int max_channel = 0;  // the largest difference in any channel
@@ -218,6 +277,18 @@ Difference Compare(const QImage& a, const QImage& b) {
   return d;
 }
 
+// The fast painting differs from the reference at most by rounding at the balls' rims.
+void VerifyLikeTheReference(const QImage& fast, const QImage& reference) {
+  const Difference d = Compare(fast, reference);
+  qInfo("%d pixels differ, by at most %d", d.pixels, d.max_channel);
+  QVERIFY2(d.max_channel <= kMaxChannelDifference,
+           qPrintable(QStringLiteral("%1 pixels differ, by up to %2, first at (%3, %4)")
+                          .arg(d.pixels)
+                          .arg(d.max_channel)
+                          .arg(d.first.x())
+                          .arg(d.first.y())));
+}
+
 QImage Picture() {
   QImage image(90, 70, QImage::Format_BGR888);
   for (int y = 0; y < image.height(); ++y) {
@@ -232,7 +303,7 @@ class ScenePaintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void paintsWhatEachCircleAndLineDrawnOneByOnePaints_data() {
+  void PaintsWhatEachCircleAndLineDrawnOneByOnePaints_data() {
     QTest::addColumn<int>("layout");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<int>("picture");  // 0 none, 1 stretched, 2 tiled
@@ -251,7 +322,7 @@ class ScenePaintTest : public QObject {
     }
   }
 
-  void paintsWhatEachCircleAndLineDrawnOneByOnePaints() {
+  void PaintsWhatEachCircleAndLineDrawnOneByOnePaints() {
     QFETCH(int, layout);
     QFETCH(qreal, ratio);
     QFETCH(int, picture);
@@ -265,23 +336,53 @@ class ScenePaintTest : public QObject {
     scene.Build(static_cast<Layout>(layout));
     const QImage fast = PaintFast(scene, ratio);
     const QImage reference = PaintReference(scene, ratio);
-    const Difference d = Compare(fast, reference);
-    qInfo("%d pixels differ, by at most %d", d.pixels, d.max_channel);
-    QVERIFY2(d.max_channel <= kMaxChannelDifference,
-             qPrintable(QStringLiteral("%1 pixels differ, by up to %2, first at (%3, %4)")
-                            .arg(d.pixels)
-                            .arg(d.max_channel)
-                            .arg(d.first.x())
-                            .arg(d.first.y())));
+    VerifyLikeTheReference(fast, reference);
+  }
+
+  void ThePlainPainterTakesOverWhereAFastPathCannot_data() {
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("layout");
+    const struct {
+      const char* name;
+      Surface surface;
+    } surfaces[] = {{"24-bit image", Surface::kRgb888},
+                    {"pixmap", Surface::kPixmap},
+                    {"clip of two rectangles", Surface::kTwoRectangles},
+                    {"turned", Surface::kTurned},
+                    {"half opacity", Surface::kHalfOpacity},
+                    {"adding colours", Surface::kAddingColours},
+                    {"recorded picture", Surface::kPicture}};
+    for (const auto& s : surfaces) {
+      QTest::addRow("%s, crowd", s.name) << int(s.surface) << int(Layout::kCrowd);
+      QTest::addRow("%s, huge", s.name) << int(s.surface) << int(Layout::kHuge);
+    }
+  }
+  void ThePlainPainterTakesOverWhereAFastPathCannot() {
+    QFETCH(int, surface);
+    QFETCH(int, layout);
+    Scene scene;
+    scene.view.SetWindowColour(0x402010);
+    scene.Build(static_cast<Layout>(layout));
+    const QRegion all(QRect(QPoint(0, 0), kClient));
+    const QImage fast = PaintOn(static_cast<Surface>(surface), [&](QPainter& painter) {
+      scene.view.PaintScene(painter, all);
+    });
+    const std::vector<ReferenceLine> lines = RecordStrings(scene.model);
+    const QImage reference = PaintOn(static_cast<Surface>(surface), [&](QPainter& painter) {
+      BackgroundPainter background_painter;
+      ReferencePaint(painter, kClient, ToQColor(scene.view.WindowColour()), &scene.background,
+                     background_painter, scene.model, lines);
+    });
+    VerifyLikeTheReference(fast, reference);
   }
 
   // Tick after tick, repainting only the changed part over the last frame gives the picture a full
   // repaint gives, at whole and fractional ratios.
-  void repaintingWhatChangedGivesTheFullPicture_data() {
+  void RepaintingWhatChangedGivesTheFullPicture_data() {
     QTest::addColumn<qreal>("ratio");
     for (qreal ratio : {1.0, 2.0, 1.5}) QTest::addRow("ratio %.1f", ratio) << ratio;
   }
-  void repaintingWhatChangedGivesTheFullPicture() {
+  void RepaintingWhatChangedGivesTheFullPicture() {
     QFETCH(qreal, ratio);
     Scene scene;
     scene.Build(Layout::kCrowd);
@@ -304,7 +405,7 @@ class ScenePaintTest : public QObject {
     QVERIFY(partial > 0);
   }
 
-  void theChangedAreaCoversOldAndNewPlaceOfAMovedBall() {
+  void TheChangedAreaCoversOldAndNewPlaceOfAMovedBall() {
     Scene scene;
     scene.Build(Layout::kRing);
     QCOMPARE(scene.view.ChangedArea(), QRect(QPoint(0, 0), kClient));  // nothing shown yet
@@ -345,7 +446,7 @@ class ScenePaintTest : public QObject {
 
   // On a shown window: the model's Draw leads to a paint of the changed part only, and to none at
   // all when nothing changed, which is what keeps a structure at rest from costing anything.
-  void aDrawThatChangesNothingPaintsNothing() {
+  void ADrawThatChangesNothingPaintsNothing() {
     Scene scene;
     scene.view.resize(kClient);
     scene.view.show();

@@ -27,7 +27,7 @@ class StartupProbeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theProgramWritesItsStartUpTimeAtItsFirstTick() {
+  void TheProgramWritesItsStartUpTimeAtItsFirstTick() {
     QTemporaryDir home, runtime;
     QVERIFY(home.isValid() && runtime.isValid());
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -66,7 +66,7 @@ class StartupProbeTest : public QObject {
   }
 
   // In-process: without the variable nothing is written; with it, only the first tick writes.
-  void onlyTheFirstTickWrites() {
+  void OnlyTheFirstTickWrites() {
     QTemporaryDir dir;
     const QString probe = dir.filePath("probe.txt");
     qputenv("TAMBLE_STARTUP_PROBE", probe.toUtf8());

@@ -120,11 +120,11 @@ class StuckNotesTest : public QObject {
     p.Start();
     TTambleMainForm& main = p.Main();
     NodeBond& m = p.Model();
-    SceneView* scene = main.BackShape;
+    SceneView* scene = BackShape(main);
     TParamDlg& param = *p.windows->ParamDlg;
     TSoundDlg& sound = *p.windows->SoundDlg;
     // The clock is the test's: every tick is one step of the session.
-    main.Timer1->stop();
+    Timer1(main)->stop();
 
     // Two models to open while strings sound: the start ring, and a tight cluster whose strings
     // are squeezed from the first tick.
@@ -212,7 +212,7 @@ class StuckNotesTest : public QObject {
           Press(scene, mid);
           Release(scene, mid);
           if (m.sel_bond) {
-            main.DelBondAction->trigger();
+            DelBondAction(main)->trigger();
             ++done["cut"];
           }
           break;
@@ -230,7 +230,7 @@ class StuckNotesTest : public QObject {
         }
         case 5: {  // add a ball where the pointer is
           QCursor::setPos(scene->mapToGlobal(QPoint(below(area.width()), below(area.height()))));
-          main.PopAddItem->trigger();
+          PopAddItem(main)->trigger();
           Move(scene, QPoint(1, 1));  // over the background: let go
           ++done["add"];
           break;
@@ -247,7 +247,7 @@ class StuckNotesTest : public QObject {
           break;
         }
         case 8: {  // rotate, now and then in 3D
-          if (below(4) == 0) main.Show3DAction->trigger();
+          if (below(4) == 0) Show3DAction(main)->trigger();
           QPushButton* buttons[] = {param.RX1Button, param.RX2Button, param.RY1Button,
                                     param.RY2Button, param.RZ1Button, param.RZ2Button};
           buttons[below(6)]->click();
@@ -258,8 +258,8 @@ class StuckNotesTest : public QObject {
           if (!any_sounding() && below(3) > 0) break;
           opened_while_sounding += any_sounding();
           p.prompts.file_answers.push_back(below(2) ? ring : cluster);
-          main.FileOpenItem->trigger();
-          main.Timer1->stop();  // the command restarts the clock; the test keeps it
+          FileOpenItem(main)->trigger();
+          Timer1(main)->stop();  // the command restarts the clock; the test keeps it
           ++done["open"];
           break;
         }
@@ -271,7 +271,7 @@ class StuckNotesTest : public QObject {
           break;
         }
         case 11: {  // save: the dead balls go and the rest are renumbered while strings sound
-          main.FileSaveItem->trigger();
+          FileSaveItem(main)->trigger();
           ++done["save"];
           break;
         }

@@ -21,16 +21,16 @@ class AboutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void versionCaption_data();
-  void versionCaption();
-  void showsTheProgramsVersion();
-  void looksAsLaidOut();
-  void enterClosesWithOk();
-  void isCentredOnTheScreen();
-  void iconHasEveryDesktopSize();
+  void CaptionOfEachVersion_data();
+  void CaptionOfEachVersion();
+  void ShowsTheProgramsVersion();
+  void LooksAsLaidOut();
+  void EnterClosesWithOk();
+  void IsCentredOnTheScreen();
+  void IconHasEveryDesktopSize();
 };
 
-void AboutTest::versionCaption_data() {
+void AboutTest::CaptionOfEachVersion_data() {
   QTest::addColumn<std::optional<ProductVersion>>("version");
   QTest::addColumn<QString>("caption");
   QTest::newRow("1.0.1.0") << std::optional<ProductVersion>(ProductVersion{1, 0, 1, 0})
@@ -42,13 +42,13 @@ void AboutTest::versionCaption_data() {
   QTest::newRow("none") << std::optional<ProductVersion>() << "";
 }
 
-void AboutTest::versionCaption() {
+void AboutTest::CaptionOfEachVersion() {
   QFETCH(std::optional<ProductVersion>, version);
   QFETCH(QString, caption);
   QCOMPARE(VersionCaption(version), caption);
 }
 
-void AboutTest::showsTheProgramsVersion() {
+void AboutTest::ShowsTheProgramsVersion() {
   // The build names the version in project(); the box shows it once, from its creation.
   const std::optional<ProductVersion> version = tamble::ProgramVersion();
   QVERIFY(version.has_value());
@@ -57,7 +57,7 @@ void AboutTest::showsTheProgramsVersion() {
   QVERIFY(box.Version->text().startsWith(QStringLiteral("Version ")));
 }
 
-void AboutTest::looksAsLaidOut() {
+void AboutTest::LooksAsLaidOut() {
   TAboutBox box;
   QCOMPARE(box.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   QCOMPARE(box.size(), QSize(256, 145));
@@ -81,7 +81,7 @@ void AboutTest::looksAsLaidOut() {
   QVERIFY(box.Panel1->rect().contains(box.Panel1->childrenRect()));
 }
 
-void AboutTest::enterClosesWithOk() {
+void AboutTest::EnterClosesWithOk() {
   TAboutBox box;
   QTimer::singleShot(0, &box, [&box] {
     QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -93,7 +93,7 @@ void AboutTest::enterClosesWithOk() {
   QCOMPARE(box.exec(), int(QDialog::Accepted));
 }
 
-void AboutTest::isCentredOnTheScreen() {
+void AboutTest::IsCentredOnTheScreen() {
   // Centred on the screen, not on the window it was opened from, at every showing.
   QWidget owner;
   owner.setGeometry(0, 0, 200, 100);
@@ -113,7 +113,7 @@ void AboutTest::isCentredOnTheScreen() {
   }
 }
 
-void AboutTest::iconHasEveryDesktopSize() {
+void AboutTest::IconHasEveryDesktopSize() {
   const QIcon icon = tamble::TambleIcon();
   QVERIFY(!icon.isNull());
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {

@@ -95,30 +95,31 @@ class DesignDlgTest : public QObject {
  private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
 
-  void window_and_controls();
-  void colour_buttons_data();
-  void colour_buttons();
-  void colour_buttons_cancelled_change_nothing();
-  void form_show_loads_from_the_main_window();
-  void check_boxes_write_through();
-  void picture_dialog_setup_and_remembered_entry();
-  void filter_entries_match_both_cases();
-  void picking_a_picture_switches_it_on_and_keeps_stretch_data();
-  void picking_a_picture_switches_it_on_and_keeps_stretch();
-  void cancelled_or_missing_picture_changes_nothing();
-  void undecodable_picture_is_reported_and_changes_nothing();
+  void WindowAndControls();
+  void ColourButtons_data();
+  void ColourButtons();
+  void ColourButtonsCancelledChangeNothing();
+  void FormShowLoadsFromTheMainWindow();
+  void CheckBoxesWriteThrough();
+  void PictureDialogSetupAndRememberedEntry();
+  void FilterEntriesMatchBothCases();
+  void PickingAPictureSwitchesItOnAndKeepsStretch_data();
+  void PickingAPictureSwitchesItOnAndKeepsStretch();
+  void CancelledOrMissingPictureChangesNothing();
+  void UndecodablePictureIsReportedAndChangesNothing();
 
  private:
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QTemporaryDir dir_;
 };
 
-void DesignDlgTest::window_and_controls() {
+void DesignDlgTest::WindowAndControls() {
   FakeMain main;
   TDesignDlg dlg(main, nullptr);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("デザイン"));
   QVERIFY(dlg.windowFlags() & Qt::Tool);
-  QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!(dlg.windowFlags() & Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.minimumSize(), QSize(347, 201));
   QCOMPARE(dlg.maximumSize(), QSize(347, 201));
   QCOMPARE(dlg.HelpContext(), 5);
@@ -166,7 +167,7 @@ void DesignDlgTest::window_and_controls() {
   }
 }
 
-void DesignDlgTest::colour_buttons_data() {
+void DesignDlgTest::ColourButtons_data() {
   QTest::addColumn<int>("tag");
   QTest::newRow("0 background") << 0;
   QTest::newRow("1 ball outline") << 1;
@@ -176,7 +177,7 @@ void DesignDlgTest::colour_buttons_data() {
   QTest::newRow("5 squeezed string") << 5;
 }
 
-void DesignDlgTest::colour_buttons() {
+void DesignDlgTest::ColourButtons() {
   QFETCH(int, tag);
   FakeMain main;
   AddBalls(main.model);
@@ -208,7 +209,7 @@ void DesignDlgTest::colour_buttons() {
   QCOMPARE(later.shape->brush, main.model.col_ball_brush);
 }
 
-void DesignDlgTest::colour_buttons_cancelled_change_nothing() {
+void DesignDlgTest::ColourButtonsCancelledChangeNothing() {
   FakeMain main;
   AddBalls(main.model);
   TDesignDlg dlg(main, nullptr);
@@ -231,7 +232,7 @@ void DesignDlgTest::colour_buttons_cancelled_change_nothing() {
   }
 }
 
-void DesignDlgTest::form_show_loads_from_the_main_window() {
+void DesignDlgTest::FormShowLoadsFromTheMainWindow() {
   FakeMain main;
   main.bg.BgImage = QStringLiteral("/pictures/a.png");
   main.bg.EnableBgImage = true;
@@ -260,7 +261,7 @@ void DesignDlgTest::form_show_loads_from_the_main_window() {
   QVERIFY(!main.bg.HideTitlebar);
 }
 
-void DesignDlgTest::check_boxes_write_through() {
+void DesignDlgTest::CheckBoxesWriteThrough() {
   FakeMain main;
   TDesignDlg dlg(main, nullptr);
 
@@ -283,7 +284,7 @@ void DesignDlgTest::check_boxes_write_through() {
   QCOMPARE(main.repaints, 3);
 }
 
-void DesignDlgTest::picture_dialog_setup_and_remembered_entry() {
+void DesignDlgTest::PictureDialogSetupAndRememberedEntry() {
   FakeMain main;
   TDesignDlg dlg(main, nullptr);
   ScriptedPrompts prompts;
@@ -314,7 +315,7 @@ void DesignDlgTest::picture_dialog_setup_and_remembered_entry() {
   QCOMPARE(prompts.file_questions[2].selected_filter, entries[2]);
 }
 
-void DesignDlgTest::filter_entries_match_both_cases() {
+void DesignDlgTest::FilterEntriesMatchBothCases() {
   struct Entry {
     const char* description;
     QStringList match;
@@ -341,7 +342,7 @@ void DesignDlgTest::filter_entries_match_both_cases() {
   }
 }
 
-void DesignDlgTest::picking_a_picture_switches_it_on_and_keeps_stretch_data() {
+void DesignDlgTest::PickingAPictureSwitchesItOnAndKeepsStretch_data() {
   QTest::addColumn<bool>("enabled_before");
   QTest::addColumn<bool>("stretch");
   QTest::newRow("off, tiled") << false << false;
@@ -350,7 +351,7 @@ void DesignDlgTest::picking_a_picture_switches_it_on_and_keeps_stretch_data() {
   QTest::newRow("on, stretched") << true << true;
 }
 
-void DesignDlgTest::picking_a_picture_switches_it_on_and_keeps_stretch() {
+void DesignDlgTest::PickingAPictureSwitchesItOnAndKeepsStretch() {
   QFETCH(bool, enabled_before);
   QFETCH(bool, stretch);
   FakeMain main;
@@ -381,7 +382,7 @@ void DesignDlgTest::picking_a_picture_switches_it_on_and_keeps_stretch() {
   QVERIFY(prompts.errors.empty());
 }
 
-void DesignDlgTest::cancelled_or_missing_picture_changes_nothing() {
+void DesignDlgTest::CancelledOrMissingPictureChangesNothing() {
   for (bool cancel : {true, false}) {
     FakeMain main;
     main.bg.BgImage = Path("old.png");
@@ -408,7 +409,7 @@ void DesignDlgTest::cancelled_or_missing_picture_changes_nothing() {
   }
 }
 
-void DesignDlgTest::undecodable_picture_is_reported_and_changes_nothing() {
+void DesignDlgTest::UndecodablePictureIsReportedAndChangesNothing() {
   FakeMain main;
   main.bg.BgImage = Path("old.png");
   main.bg.BgBitmap = Picture(2, 2, qRgb(255, 0, 0)).convertToFormat(QImage::Format_BGR888);

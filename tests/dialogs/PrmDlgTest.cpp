@@ -11,7 +11,9 @@
 #include <clocale>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "app/SettingsTable.h"
 #include "dialogs/PrmDlg.h"
 #include "model/Random.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -23,61 +25,46 @@ using tamble::testing::FakeMainWindow;
 
 namespace {
 
-// The seven fields the bars mirror, compared exactly.
-struct Params {
-  double decay;
-  int max_speed;
-  int best_len;
-  double hardness;
-  double repel;
-  int ball_d;
-  double gravity;
-
-  static Params Of(const NodeBond& m) {
-    return {m.decay, m.max_speed, m.best_len, m.hardness, m.repel, m.ball_d, m.gravity};
-  }
-  bool operator==(const Params& o) const {
-    return decay == o.decay && max_speed == o.max_speed && best_len == o.best_len &&
-           hardness == o.hardness && repel == o.repel && ball_d == o.ball_d &&
-           gravity == o.gravity;
-  }
-};
-
-QScrollBar* BarOf(TParamDlg& dlg, int tag) {
-  QScrollBar* bars[] = {dlg.ScrBar_decay, dlg.ScrBar_spd,  dlg.ScrBar_len, dlg.ScrBar_hard,
-                        dlg.ScrBar_repel, dlg.ScrBar_ball, dlg.ScrBar_grav};
-  return bars[tag];
+// Where the main window's settings live.
+tamble::SettingsPlaces PlacesOf(FakeMainWindow& main) {
+  tamble::SettingsPlaces places;
+  places.port = &main.port;
+  places.model = &main.scene.model;
+  places.background = &main.background;
+  return places;
 }
 
-QLabel* LabelOf(TParamDlg& dlg, int tag) {
-  QLabel* labels[] = {dlg.Label_decay, dlg.Label_spd,  dlg.Label_len, dlg.Label_hard,
-                      dlg.Label_repel, dlg.Label_ball, dlg.Label_grav};
-  return labels[tag];
+// The settings row of the bar `tag`.
+const tamble::SettingRow& RowOf(int tag) { return *tamble::ParamBarRows().at(size_t(tag)); }
+
+// The tag of the bar of a parameter, by its settings key.
+int TagOf(const char* key) {
+  return tamble::FindSetting(tamble::kParametersSection, key)->bar->tag;
 }
+
+// Every field the bars mirror, in tag order, compared exactly.
+using Params = std::vector<double>;
+Params ParamsOf(FakeMainWindow& main) {
+  Params params;
+  for (const tamble::SettingRow* row : tamble::ParamBarRows()) {
+    params.push_back(tamble::BarValue(*row, PlacesOf(main)));
+  }
+  return params;
+}
+
+QScrollBar* BarOf(TParamDlg& dlg, int tag) { return dlg.Bar(tag); }
+QScrollBar* BarOf(TParamDlg& dlg, const char* key) { return dlg.Bar(TagOf(key)); }
+QLabel* LabelOf(TParamDlg& dlg, int tag) { return dlg.ValueLabel(tag); }
+QLabel* LabelOf(TParamDlg& dlg, const char* key) { return dlg.ValueLabel(TagOf(key)); }
 
 // Field `tag` as a double, and set from one (int fields truncate).
-double FieldOf(const NodeBond& m, int tag) {
-  switch (tag) {
-    case 0: return m.decay;
-    case 1: return m.max_speed;
-    case 2: return m.best_len;
-    case 3: return m.hardness;
-    case 4: return m.repel;
-    case 5: return m.ball_d;
-    default: return m.gravity;
-  }
+double FieldOf(FakeMainWindow& main, int tag) {
+  return tamble::BarValue(RowOf(tag), PlacesOf(main));
 }
 
-void SetField(NodeBond& m, int tag, double v) {
-  switch (tag) {
-    case 0: m.decay = v; break;
-    case 1: m.max_speed = static_cast<int>(v); break;
-    case 2: m.best_len = static_cast<int>(v); break;
-    case 3: m.hardness = v; break;
-    case 4: m.repel = v; break;
-    case 5: m.ball_d = static_cast<int>(v); break;
-    default: m.gravity = v; break;
-  }
+void SetField(FakeMainWindow& main, int tag, double v) {
+  tamble::SettingsPlaces places = PlacesOf(main);
+  tamble::SetBarValue(RowOf(tag), places, v);
 }
 
 QPushButton* ShakeButton(TParamDlg& dlg, int tag) {
@@ -90,13 +77,6 @@ QPushButton* RotateButton(TParamDlg& dlg, int tag) {
   QPushButton* buttons[] = {dlg.RX1Button, dlg.RX2Button, dlg.RY1Button,
                             dlg.RY2Button, dlg.RZ1Button, dlg.RZ2Button};
   return buttons[tag];
-}
-
-// What the main window does with the X and Y buttons whenever 3D mode changes.
-void EnableXY(TParamDlg& dlg, bool is3D) {
-  for (QPushButton* b : {dlg.RX1Button, dlg.RX2Button, dlg.RY1Button, dlg.RY2Button}) {
-    b->setEnabled(is3D);
-  }
 }
 
 // The main window's log shows the whole background repainted before the model drew anything.
@@ -112,70 +92,70 @@ class PrmDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void showingAgainChangesNothing();
-  void everyBarPositionSurvivesAShow();
-  void showingBringsFieldsOntoTheirBars_data();
-  void showingBringsFieldsOntoTheirBars();
-  void scrollBarsClampAndSignalOnlyOnChange();
-  void decayBarEnds_data();
-  void decayBarEnds();
-  void gravityEndsAndTheZeroButton_data();
-  void gravityEndsAndTheZeroButton();
-  void labelsUseADecimalPointInAnyLocale();
-  void xAndYButtonsWorkOnlyIn3D_data();
-  void xAndYButtonsWorkOnlyIn3D();
-  void shakeButtons_data();
-  void shakeButtons();
-  void stretchButtons_data();
-  void stretchButtons();
-  void rotateButtons_data();
-  void rotateButtons();
-  void frameAndLayout();
-  void tabOrder();
-  void mouseMovesOverTheWindowStopTheHoverBrake();
+  void ShowingAgainChangesNothing();
+  void EveryBarPositionSurvivesAShow();
+  void ShowingBringsFieldsOntoTheirBars_data();
+  void ShowingBringsFieldsOntoTheirBars();
+  void ScrollBarsClampAndSignalOnlyOnChange();
+  void DecayBarEnds_data();
+  void DecayBarEnds();
+  void GravityEndsAndTheZeroButton_data();
+  void GravityEndsAndTheZeroButton();
+  void LabelsUseADecimalPointInAnyLocale();
+  void XAndYButtonsWorkOnlyIn3D_data();
+  void XAndYButtonsWorkOnlyIn3D();
+  void ShakeButtons_data();
+  void ShakeButtons();
+  void StretchButtons_data();
+  void StretchButtons();
+  void RotateButtons_data();
+  void RotateButtons();
+  void FrameAndLayout();
+  void TabOrder();
+  void MouseMovesOverTheWindowStopTheHoverBrake();
 };
 
-void PrmDlgTest::showingAgainChangesNothing() {
+void PrmDlgTest::ShowingAgainChangesNothing() {
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
   m.hardness = 0.70;
   TParamDlg dlg(main);
   dlg.show();
-  const Params first = Params::Of(m);
+  const Params first = ParamsOf(main);
   dlg.hide();
   dlg.show();
-  QVERIFY(Params::Of(m) == first);
+  QVERIFY(ParamsOf(main) == first);
   QCOMPARE(m.hardness, 0.70);
-  QCOMPARE(dlg.ScrBar_hard->value(), 70);
-  QCOMPARE(dlg.Label_hard->text(), QStringLiteral("0.70"));
+  QCOMPARE(BarOf(dlg, "hardness")->value(), 70);
+  QCOMPARE(LabelOf(dlg, "hardness")->text(), QStringLiteral("0.70"));
 }
 
-void PrmDlgTest::everyBarPositionSurvivesAShow() {
+void PrmDlgTest::EveryBarPositionSurvivesAShow() {
   // Whatever a bar wrote, the next show reads back the same position and rewrites nothing.
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
   TParamDlg dlg(main);
   dlg.show();
-  for (int tag = 0; tag < 7; ++tag) {
+  for (int tag = 0; tag < dlg.BarCount(); ++tag) {
     QScrollBar* bar = BarOf(dlg, tag);
     for (int p = bar->minimum(); p <= bar->maximum(); ++p) {
       bar->setValue(p);
-      const Params written = Params::Of(m);
+      const Params written = ParamsOf(main);
       const QString label = LabelOf(dlg, tag)->text();
       dlg.FormShow();
-      QVERIFY2(Params::Of(m) == written, qPrintable(QStringLiteral("tag %1 position %2").arg(tag).arg(p)));
+      QVERIFY2(ParamsOf(main) == written, qPrintable(QStringLiteral("tag %1 position %2").arg(tag).arg(p)));
       QCOMPARE(bar->value(), p);
       QCOMPARE(LabelOf(dlg, tag)->text(), label);
     }
   }
   // A bar's double is the double nearest the quotient: position 70 is the literal 0.7.
-  dlg.ScrBar_hard->setValue(70);
+  BarOf(dlg, "hardness")->setValue(70);
   QCOMPARE(m.hardness, 0.7);
-  dlg.ScrBar_decay->setValue(30);
+  BarOf(dlg, "decay")->setValue(30);
   QCOMPARE(m.decay, 0.7);
 }
 
-void PrmDlgTest::showingBringsFieldsOntoTheirBars_data() {
+void PrmDlgTest::ShowingBringsFieldsOntoTheirBars_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<double>("value");
   QTest::addColumn<double>("shown");
@@ -197,26 +177,26 @@ void PrmDlgTest::showingBringsFieldsOntoTheirBars_data() {
   QTest::newRow("gravity -3 clamps") << 6 << -3.0 << -1.0 << "-1.00" << 200;
 }
 
-void PrmDlgTest::showingBringsFieldsOntoTheirBars() {
+void PrmDlgTest::ShowingBringsFieldsOntoTheirBars() {
   QFETCH(int, tag);
   QFETCH(double, value);
   QFETCH(double, shown);
   QFETCH(QString, label);
   QFETCH(int, position);
   FakeMainWindow main;
-  SetField(main.scene.model, tag, value);
+  SetField(main, tag, value);
   TParamDlg dlg(main);
   dlg.show();
-  QCOMPARE(FieldOf(main.scene.model, tag), shown);
+  QCOMPARE(FieldOf(main, tag), shown);
   QCOMPARE(LabelOf(dlg, tag)->text(), label);
   QCOMPARE(BarOf(dlg, tag)->value(), position);
 }
 
-void PrmDlgTest::scrollBarsClampAndSignalOnlyOnChange() {
+void PrmDlgTest::ScrollBarsClampAndSignalOnlyOnChange() {
   FakeMainWindow main;
   TParamDlg dlg(main);
   dlg.show();
-  QScrollBar* bar = dlg.ScrBar_spd;
+  QScrollBar* bar = BarOf(dlg, "max_speed");
   bar->setValue(20);
   QSignalSpy moved(bar, &QScrollBar::valueChanged);
   bar->setValue(999);
@@ -234,7 +214,7 @@ void PrmDlgTest::scrollBarsClampAndSignalOnlyOnChange() {
   QCOMPARE(main.scene.model.max_speed, 1);
 }
 
-void PrmDlgTest::decayBarEnds_data() {
+void PrmDlgTest::DecayBarEnds_data() {
   QTest::addColumn<int>("action");
   QTest::addColumn<double>("decay");
   QTest::addColumn<QString>("label");
@@ -244,7 +224,7 @@ void PrmDlgTest::decayBarEnds_data() {
       << int(QAbstractSlider::SliderPageStepSub) << 0.1 << "0.90";
 }
 
-void PrmDlgTest::decayBarEnds() {
+void PrmDlgTest::DecayBarEnds() {
   QFETCH(int, action);
   QFETCH(double, decay);
   QFETCH(QString, label);
@@ -252,12 +232,12 @@ void PrmDlgTest::decayBarEnds() {
   main.scene.model.decay = 0.0;  // the bar starts at its right end
   TParamDlg dlg(main);
   dlg.show();
-  dlg.ScrBar_decay->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+  BarOf(dlg, "decay")->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
   QCOMPARE(main.scene.model.decay, decay);
-  QCOMPARE(dlg.Label_decay->text(), label);
+  QCOMPARE(LabelOf(dlg, "decay")->text(), label);
 }
 
-void PrmDlgTest::gravityEndsAndTheZeroButton_data() {
+void PrmDlgTest::GravityEndsAndTheZeroButton_data() {
   QTest::addColumn<int>("action");  // -1: leave the bar in the middle
   QTest::addColumn<double>("gravity");
   QTest::addColumn<QString>("label");
@@ -269,7 +249,7 @@ void PrmDlgTest::gravityEndsAndTheZeroButton_data() {
   QTest::newRow("middle") << -1 << 0.0 << " 0.00" << "0.00";
 }
 
-void PrmDlgTest::gravityEndsAndTheZeroButton() {
+void PrmDlgTest::GravityEndsAndTheZeroButton() {
   QFETCH(int, action);
   QFETCH(double, gravity);
   QFETCH(QString, label);
@@ -278,18 +258,18 @@ void PrmDlgTest::gravityEndsAndTheZeroButton() {
   TParamDlg dlg(main);
   dlg.show();
   if (action >= 0) {
-    dlg.ScrBar_grav->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+    BarOf(dlg, "gravity")->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
   }
   QCOMPARE(main.scene.model.gravity, gravity);
-  QCOMPARE(dlg.Label_grav->text(), label);
+  QCOMPARE(LabelOf(dlg, "gravity")->text(), label);
 
   QTest::mouseClick(dlg.ZeroBtn, Qt::LeftButton);
   QCOMPARE(main.scene.model.gravity, 0.0);
-  QCOMPARE(dlg.ScrBar_grav->value(), 100);
-  QCOMPARE(dlg.Label_grav->text(), label_after_zero);
+  QCOMPARE(BarOf(dlg, "gravity")->value(), 100);
+  QCOMPARE(LabelOf(dlg, "gravity")->text(), label_after_zero);
 }
 
-void PrmDlgTest::labelsUseADecimalPointInAnyLocale() {
+void PrmDlgTest::LabelsUseADecimalPointInAnyLocale() {
   const QLocale saved;
   const std::string saved_c = std::setlocale(LC_ALL, nullptr);
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -300,21 +280,21 @@ void PrmDlgTest::labelsUseADecimalPointInAnyLocale() {
   main.scene.model.gravity = -0.5;
   TParamDlg dlg(main);
   dlg.show();
-  const QString hard = dlg.Label_hard->text();
-  const QString grav = dlg.Label_grav->text();
+  const QString hard = LabelOf(dlg, "hardness")->text();
+  const QString grav = LabelOf(dlg, "gravity")->text();
   std::setlocale(LC_ALL, saved_c.c_str());
   QLocale::setDefault(saved);
   QCOMPARE(hard, QStringLiteral("0.70"));
   QCOMPARE(grav, QStringLiteral("-0.50"));
 }
 
-void PrmDlgTest::xAndYButtonsWorkOnlyIn3D_data() {
+void PrmDlgTest::XAndYButtonsWorkOnlyIn3D_data() {
   QTest::addColumn<bool>("is3D");
   QTest::newRow("2D") << false;
   QTest::newRow("3D") << true;
 }
 
-void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
+void PrmDlgTest::XAndYButtonsWorkOnlyIn3D() {
   QFETCH(bool, is3D);
   for (int tag = 0; tag < 6; ++tag) {
     FakeMainWindow main;
@@ -326,7 +306,7 @@ void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
     m.center_y = 2000;
     m.center_z = 500;
     TParamDlg dlg(main);
-    EnableXY(dlg, is3D);
+    dlg.EnableXYRotation(is3D);
     dlg.show();
     QPushButton* button = RotateButton(dlg, tag);
     const bool z_button = tag >= 4;
@@ -340,7 +320,7 @@ void PrmDlgTest::xAndYButtonsWorkOnlyIn3D() {
   }
 }
 
-void PrmDlgTest::shakeButtons_data() {
+void PrmDlgTest::ShakeButtons_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("amplitude");
@@ -350,7 +330,7 @@ void PrmDlgTest::shakeButtons_data() {
   QTest::newRow("strong") << 3 << "強" << 400;
 }
 
-void PrmDlgTest::shakeButtons() {
+void PrmDlgTest::ShakeButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(int, amplitude);
@@ -396,7 +376,7 @@ void PrmDlgTest::shakeButtons() {
   }
 }
 
-void PrmDlgTest::stretchButtons_data() {
+void PrmDlgTest::StretchButtons_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<bool>("longer");
@@ -404,7 +384,7 @@ void PrmDlgTest::stretchButtons_data() {
   QTest::newRow("shrink") << 5 << "縮" << false;
 }
 
-void PrmDlgTest::stretchButtons() {
+void PrmDlgTest::StretchButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(bool, longer);
@@ -416,7 +396,7 @@ void PrmDlgTest::stretchButtons() {
   tamble::testing::TwoBallsOneString(main.scene, 60, 2000, 2000);
   TParamDlg dlg(main);
   dlg.show();
-  const Params before = Params::Of(m);
+  const Params before = ParamsOf(main);
   QPushButton* button = ShakeButton(dlg, tag);
   QCOMPARE(button->text(), caption);
 
@@ -428,10 +408,10 @@ void PrmDlgTest::stretchButtons() {
   } else {
     QVERIFY2(distance < 40, qPrintable(QString::number(distance)));
   }
-  QVERIFY(Params::Of(m) == before);
+  QVERIFY(ParamsOf(main) == before);
 }
 
-void PrmDlgTest::rotateButtons_data() {
+void PrmDlgTest::RotateButtons_data() {
   // Ball 0 sits 100 pixels off the centre along the first turning axis, ball 1 opposite it; with
   // no strings, no damping and no speed limit, ball 0's velocity after the press is the whole kick
   // towards its position turned by 45 degrees: (-30, +70) or (-30, -70) on the two axes.
@@ -456,7 +436,7 @@ void PrmDlgTest::rotateButtons_data() {
                             << QVector<double>{-30, 70, 0};
 }
 
-void PrmDlgTest::rotateButtons() {
+void PrmDlgTest::RotateButtons() {
   QFETCH(int, tag);
   QFETCH(QString, caption);
   QFETCH(bool, is3D);
@@ -472,7 +452,7 @@ void PrmDlgTest::rotateButtons() {
   main.scene.Ball(2000 + offset[0], 2000 + offset[1], 500 + offset[2]);
   main.scene.Ball(2000 - offset[0], 2000 - offset[1], 500 - offset[2]);
   TParamDlg dlg(main);
-  EnableXY(dlg, is3D);
+  dlg.EnableXYRotation(is3D);
   dlg.show();
   m.max_speed = 1000;  // beyond the bar, so set after the show, which would bring it to 50
   QPushButton* button = RotateButton(dlg, tag);
@@ -487,7 +467,7 @@ void PrmDlgTest::rotateButtons() {
   QCOMPARE(n.vz, velocity[2]);
 }
 
-void PrmDlgTest::frameAndLayout() {
+void PrmDlgTest::FrameAndLayout() {
   FakeMainWindow main;
   NodeBond& m = main.scene.model;
   // The widest texts the value labels show.
@@ -500,7 +480,8 @@ void PrmDlgTest::frameAndLayout() {
   TParamDlg dlg(main);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("パラメータ"));
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 4);
   // Sizeable in height only.
   QCOMPARE(dlg.minimumWidth(), dlg.maximumWidth());
@@ -508,7 +489,7 @@ void PrmDlgTest::frameAndLayout() {
   dlg.show();
 
   // "▲" is centred under the gravity bar's middle, below the bar.
-  const QRect bar = dlg.ScrBar_grav->geometry();
+  const QRect bar = BarOf(dlg, "gravity")->geometry();
   const QRect zero = dlg.ZeroBtn->geometry();
   QCOMPARE(dlg.ZeroBtn->text(), QStringLiteral("▲"));
   QVERIFY(std::abs(zero.center().x() - bar.center().x()) <= 1);
@@ -524,14 +505,20 @@ void PrmDlgTest::frameAndLayout() {
   }
 }
 
-void PrmDlgTest::tabOrder() {
+void PrmDlgTest::TabOrder() {
   FakeMainWindow main;
   TParamDlg dlg(main);
-  const QList<QWidget*> expected = {
-      dlg.ScrBar_decay, dlg.ScrBar_spd, dlg.ScrBar_len, dlg.ScrBar_hard, dlg.ScrBar_repel,
-      dlg.ScrBar_ball,  dlg.ScrBar_grav, dlg.ZeroBtn,   dlg.Button2,     dlg.Button3,
-      dlg.Button4,      dlg.Button5,    dlg.Button1,    dlg.Button6,     dlg.RX1Button,
-      dlg.RX2Button,    dlg.RY1Button,  dlg.RY2Button,  dlg.RZ1Button,   dlg.RZ2Button};
+  // The bars of the settings table top to bottom, "▲", the shake and the rotate buttons.
+  QList<QWidget*> expected;
+  for (const tamble::SettingRow* row : tamble::ParamBarRows()) {
+    expected << dlg.findChild<QScrollBar*>(QString::fromLatin1(row->bar->bar_name));
+  }
+  for (const char* name : {"ZeroBtn", "Button2", "Button3", "Button4", "Button5", "Button1",
+                           "Button6", "RX1Button", "RX2Button", "RY1Button", "RY2Button",
+                           "RZ1Button", "RZ2Button"}) {
+    expected << dlg.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  QVERIFY(!expected.contains(nullptr));
   QList<QWidget*> chain;
   QWidget* w = expected.front();
   do {
@@ -541,16 +528,16 @@ void PrmDlgTest::tabOrder() {
   QCOMPARE(chain, expected);
 }
 
-void PrmDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+void PrmDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   FakeMainWindow main;
   TParamDlg dlg(main);
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   const QPoint bare(8, 180);
   QVERIFY(dlg.childAt(bare) == nullptr);
-  main.scene.model.hover = true;
+  main.scene.model.HoverAt(0, 0);
   QTest::mouseMove(&dlg, bare);
-  QTRY_VERIFY(!main.scene.model.hover);
+  QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
 QTEST_MAIN(PrmDlgTest)

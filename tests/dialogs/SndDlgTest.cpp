@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -44,25 +46,27 @@ class SndDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void showsTheDefaultsAndSendsOnlyTheVolume();
-  void pickingAnInstrumentSendsItsProgram_data();
-  void pickingAnInstrumentSendsItsProgram();
-  void pickingTheCurrentDeviceReopensItAndSendsEveryChannel();
-  void pickingADeviceThatDoesNotOpenStaysSilent();
-  void listsEveryDeviceByName_data();
-  void listsEveryDeviceByName();
-  void selectsTheDeviceInUse_data();
-  void selectsTheDeviceInUse();
-  void movingTheSliderSetsTheVolumeEverywhere();
-  void showingAgainResendsNothingWhenTheVolumeIsUnchanged();
-  void looksAsLaidOut();
-  void theCheckBoxFollowsPitchBend_data();
-  void theCheckBoxFollowsPitchBend();
-  void uncheckingSendsNothing();
-  void mouseMovesOverTheWindowStopTheHoverBrake();
+  void ShowsTheDefaultsAndSendsOnlyTheVolume();
+  void PickingAnInstrumentSendsItsProgram_data();
+  void PickingAnInstrumentSendsItsProgram();
+  void PickingTheCurrentDeviceReopensItAndSendsEveryChannel();
+  void PickingADeviceThatDoesNotOpenStaysSilent();
+  void ListsEveryDeviceByName_data();
+  void ListsEveryDeviceByName();
+  void SelectsTheDeviceInUse_data();
+  void SelectsTheDeviceInUse();
+  void MovingTheSliderSetsTheVolumeEverywhere();
+  void ShowingAgainResendsNothingWhenTheVolumeIsUnchanged();
+  void TheDeviceListDropsDownWideEnoughForEveryName_data();
+  void TheDeviceListDropsDownWideEnoughForEveryName();
+  void LooksAsLaidOut();
+  void TheCheckBoxFollowsPitchBend_data();
+  void TheCheckBoxFollowsPitchBend();
+  void UncheckingSendsNothing();
+  void MouseMovesOverTheWindowStopTheHoverBrake();
 };
 
-void SndDlgTest::showsTheDefaultsAndSendsOnlyTheVolume() {
+void SndDlgTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -87,7 +91,7 @@ void SndDlgTest::showsTheDefaultsAndSendsOnlyTheVolume() {
   QCOMPARE(main.port.Programs[1], 39);
 }
 
-void SndDlgTest::pickingAnInstrumentSendsItsProgram_data() {
+void SndDlgTest::PickingAnInstrumentSendsItsProgram_data() {
   QTest::addColumn<int>("tag");
   QTest::addColumn<int>("program");
   QTest::addColumn<QString>("name");
@@ -99,7 +103,7 @@ void SndDlgTest::pickingAnInstrumentSendsItsProgram_data() {
   QTest::newRow("lower Shakuhach") << 1 << 77 << "Shakuhach" << Bytes{0xC1, 0x4D};
 }
 
-void SndDlgTest::pickingAnInstrumentSendsItsProgram() {
+void SndDlgTest::PickingAnInstrumentSendsItsProgram() {
   QFETCH(int, tag);
   QFETCH(int, program);
   QFETCH(QString, name);
@@ -118,7 +122,7 @@ void SndDlgTest::pickingAnInstrumentSendsItsProgram() {
   QCOMPARE(main.port.Programs[tag], program);
 }
 
-void SndDlgTest::pickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
+void SndDlgTest::PickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
   FakeMainWindow main;
   main.recorder.device_names = {"First", "Second"};
   StartUp(main);
@@ -156,7 +160,7 @@ void SndDlgTest::pickingTheCurrentDeviceReopensItAndSendsEveryChannel() {
   QCOMPARE(main.recorder.OpenCount(), 1);
 }
 
-void SndDlgTest::pickingADeviceThatDoesNotOpenStaysSilent() {
+void SndDlgTest::PickingADeviceThatDoesNotOpenStaysSilent() {
   FakeMainWindow main;
   main.recorder.device_names = {"Free", "Busy"};
   main.recorder.refuse_open = {1};
@@ -177,7 +181,7 @@ void SndDlgTest::pickingADeviceThatDoesNotOpenStaysSilent() {
   QCOMPARE(main.recorder.Messages().size(), size_t(16));
 }
 
-void SndDlgTest::listsEveryDeviceByName_data() {
+void SndDlgTest::ListsEveryDeviceByName_data() {
   QTest::addColumn<QStringList>("devices");
   QTest::addColumn<QList<int>>("unnamed");
   QTest::addColumn<QStringList>("items");
@@ -189,7 +193,7 @@ void SndDlgTest::listsEveryDeviceByName_data() {
                                   << QStringList{"シンセ 1"};
 }
 
-void SndDlgTest::listsEveryDeviceByName() {
+void SndDlgTest::ListsEveryDeviceByName() {
   QFETCH(QStringList, devices);
   QFETCH(QList<int>, unnamed);
   QFETCH(QStringList, items);
@@ -210,7 +214,7 @@ void SndDlgTest::listsEveryDeviceByName() {
   QCOMPARE(main.port.Programs[1], 3);
 }
 
-void SndDlgTest::selectsTheDeviceInUse_data() {
+void SndDlgTest::SelectsTheDeviceInUse_data() {
   QTest::addColumn<int>("device_id");
   QTest::addColumn<int>("selected");
   QTest::newRow("first") << 0 << 0;
@@ -219,7 +223,7 @@ void SndDlgTest::selectsTheDeviceInUse_data() {
   QTest::newRow("gone since the settings were written") << 3 << -1;
 }
 
-void SndDlgTest::selectsTheDeviceInUse() {
+void SndDlgTest::SelectsTheDeviceInUse() {
   QFETCH(int, device_id);
   QFETCH(int, selected);
   FakeMainWindow main;
@@ -232,7 +236,7 @@ void SndDlgTest::selectsTheDeviceInUse() {
   QCOMPARE(main.port.DeviceId, device_id);
 }
 
-void SndDlgTest::movingTheSliderSetsTheVolumeEverywhere() {
+void SndDlgTest::MovingTheSliderSetsTheVolumeEverywhere() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -250,14 +254,15 @@ void SndDlgTest::movingTheSliderSetsTheVolumeEverywhere() {
   QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(100));
 }
 
-void SndDlgTest::looksAsLaidOut() {
+void SndDlgTest::LooksAsLaidOut() {
   FakeMainWindow main;
   main.recorder.device_names = {"A MIDI device with a name far too long for its list"};
   StartUp(main);
   main.scene.model.Volume = 127;  // the widest volume
   TSoundDlg dlg(main);
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
   QCOMPARE(dlg.size(), QSize(214, 203));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
@@ -271,7 +276,7 @@ void SndDlgTest::looksAsLaidOut() {
   QVERIFY(!dlg.MidiOutDevCombo->isEditable());
 }
 
-void SndDlgTest::showingAgainResendsNothingWhenTheVolumeIsUnchanged() {
+void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -291,7 +296,63 @@ void SndDlgTest::showingAgainResendsNothingWhenTheVolumeIsUnchanged() {
   QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(127));
 }
 
-void SndDlgTest::theCheckBoxFollowsPitchBend_data() {
+// In every style: some widen a list that drops down by themselves, others (Windows) do not.
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<QStringList>("names");
+  QStringList many;
+  for (int i = 0; i < 14; ++i) {
+    many << QStringLiteral("ALSA: Some USB MIDI Interface Port %1").arg(i);
+  }
+  for (const char* style : {"Fusion", "Windows"}) {
+    QTest::addRow("%s: the program's own devices", style)
+        << style << QStringList{"内蔵シンセサイザー (FluidSynth)", "仮想MIDIポート (Tamble)"};
+    QTest::addRow("%s: a long port name", style)
+        << style
+        << QStringList{"内蔵シンセサイザー (FluidSynth)",
+                       "ALSA: Midi Through:Midi Through Port-0 14:0 with a name far too long"};
+    QTest::addRow("%s: more devices than the list shows at once", style) << style << many;
+  }
+}
+
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName() {
+  QFETCH(QString, style);
+  QFETCH(QStringList, names);
+  QStyle* previous_style = QApplication::style();
+  const QString previous = previous_style ? previous_style->name() : QString();
+  QApplication::setStyle(style);
+  auto restore = qScopeGuard([&] { QApplication::setStyle(previous); });
+  FakeMainWindow main;
+  main.recorder.device_names.clear();
+  for (const QString& name : names) main.recorder.device_names.push_back(name.toStdString());
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QComboBox* list = dlg.MidiOutDevCombo;
+  const QRect box = list->geometry();
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+  // Every name fits the list that dropped down, in full.
+  QVERIFY2(view->viewport()->width() >= view->sizeHintForColumn(0),
+           qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width())
+                          .arg(view->sizeHintForColumn(0))));
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->itemText(i);
+    QVERIFY2(view->visualRect(list->model()->index(i, 0)).width() >
+                 view->fontMetrics().horizontalAdvance(text),
+             qPrintable(text));
+  }
+  list->hidePopup();
+  // The box itself keeps its laid-out place and size; the name it cannot show in full is its
+  // tip.
+  QCOMPARE(list->geometry(), box);
+  QCOMPARE(box, QRect(8, 17, 196, 21));
+  QCOMPARE(list->toolTip(), list->currentText());
+}
+
+void SndDlgTest::TheCheckBoxFollowsPitchBend_data() {
   QTest::addColumn<int>("pitch_bend");
   QTest::addColumn<bool>("checked");
   QTest::newRow("on") << 1 << true;
@@ -300,7 +361,7 @@ void SndDlgTest::theCheckBoxFollowsPitchBend_data() {
   QTest::newRow("-1 from the settings") << -1 << false;
 }
 
-void SndDlgTest::theCheckBoxFollowsPitchBend() {
+void SndDlgTest::TheCheckBoxFollowsPitchBend() {
   QFETCH(int, pitch_bend);
   QFETCH(bool, checked);
   FakeMainWindow main;
@@ -313,7 +374,7 @@ void SndDlgTest::theCheckBoxFollowsPitchBend() {
   QCOMPARE(main.scene.model.pitch_bend, pitch_bend);
 }
 
-void SndDlgTest::uncheckingSendsNothing() {
+void SndDlgTest::UncheckingSendsNothing() {
   FakeMainWindow main;
   StartUp(main);
   main.scene.model.pitch_bend = 1;
@@ -331,7 +392,7 @@ void SndDlgTest::uncheckingSendsNothing() {
   QVERIFY(main.recorder.events.empty());
 }
 
-void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
+void SndDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   FakeMainWindow main;
   StartUp(main);
   TSoundDlg dlg(main);
@@ -339,9 +400,9 @@ void SndDlgTest::mouseMovesOverTheWindowStopTheHoverBrake() {
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   const QPoint bare(200, 140);
   QVERIFY(dlg.childAt(bare) == nullptr);
-  main.scene.model.hover = true;
+  main.scene.model.HoverAt(0, 0);
   QTest::mouseMove(&dlg, bare);
-  QTRY_VERIFY(!main.scene.model.hover);
+  QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
 QTEST_MAIN(SndDlgTest)

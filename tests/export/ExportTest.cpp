@@ -17,7 +17,7 @@
 #include "export/OfflineRender.h"
 #include "export/OggSerial.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tests/model/TempFolder.h"
+#include "tests/TempFolder.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace tamble {

@@ -15,7 +15,7 @@
 #include "model/NodeBond.h"
 #include "model/TextFile.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/model/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace tamble {
 namespace {

@@ -17,7 +17,7 @@
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/model/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace tamble {
 namespace {
@@ -55,7 +55,7 @@ class RandomUser {
       case 10: m_.is3D = !m_.is3D; return;
       case 11: return host_.Resize(Pick(200, 1000), Pick(150, 800));
       case 12: return SaveAndMaybeLoad();
-      case 13: m_.hover = false; return;
+      case 13: return m_.HoverOff();
     }
   }
 
@@ -111,9 +111,8 @@ class RandomUser {
   }
   void MoveOverBackground() {
     for (auto& node : m_.nodes) node->held = false;
-    m_.hover = true;
-    m_.mouse_x = Pick(0, host_.ClientWidth());
-    m_.mouse_y = Pick(0, host_.ClientHeight());
+    const int x = Pick(0, host_.ClientWidth());
+    m_.HoverAt(x, Pick(0, host_.ClientHeight()));
   }
   void Rotate() {
     const double angle = Chance(0.5) ? 0.7853981633974483 : -0.7853981633974483;

@@ -19,7 +19,7 @@ void Drag(Scene& s, int index, double dx, double dy, bool ctrl = false, int gx =
 TEST(NodeMouse, PressHoldsTheBallAndRemembersTheGrabPoint) {
   Scene s;
   s.model.center_z = 321;
-  s.model.hover = true;
+  s.model.HoverAt(0, 0);
   s.model.col_selected = 0x0000EE;
   s.Ball(100, 100, 700);
   s.model.NodeMouseDown(0, MouseButton::Right, false, 5, 7);
@@ -29,7 +29,7 @@ TEST(NodeMouse, PressHoldsTheBallAndRemembersTheGrabPoint) {
   EXPECT_EQ(n.z, 321);
   EXPECT_EQ(s.model.grab_x, 5);
   EXPECT_EQ(s.model.grab_y, 7);
-  EXPECT_FALSE(s.model.hover);
+  EXPECT_FALSE(s.model.Hovering());
 }
 
 TEST(NodeMouse, DragMovesTheGrabbedPointWithTheCursorAndDraws) {

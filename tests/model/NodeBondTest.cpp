@@ -19,36 +19,19 @@ TEST(NodeBond, ConstructorValues) {
   EXPECT_TRUE(m.nodes.empty());
   EXPECT_TRUE(m.bonds.empty());
   EXPECT_EQ(m.back_shape, nullptr);
-  EXPECT_EQ(m.Volume, 0);
-  EXPECT_EQ(m.decay, 0.5);
-  EXPECT_EQ(m.max_speed, 20);
-  EXPECT_EQ(m.best_len, 60);
-  EXPECT_EQ(m.hardness, 1.0);
-  EXPECT_EQ(m.repel, 1.0);
-  EXPECT_EQ(m.gravity, 0.0);
-  EXPECT_EQ(m.ball_d, 12);
-  EXPECT_TRUE(m.is3D);
-  EXPECT_EQ(m.background, 0u);
-  EXPECT_EQ(m.col_ball_pen, 0xFFFFFFu);
-  EXPECT_EQ(m.col_ball_brush, 0x808080u);
-  EXPECT_EQ(m.col_line_normal, 0x800000u);
-  EXPECT_EQ(m.col_line_long, 0xFFFF00u);
-  EXPECT_EQ(m.col_line_short, 0xFF00FFu);
-  EXPECT_EQ(m.col_selected, 0x0000FFu);
-  EXPECT_TRUE(m.allow_join);
-  EXPECT_TRUE(m.allow_cut);
+  // The parameters' construction values are checked against the settings table, whose defaults
+  // they are but for three (tests/app/SettingsTableTest).
   EXPECT_EQ(m.ch_long, 0);
   EXPECT_EQ(m.ch_short, 1);
-  EXPECT_EQ(m.pitch_bend, 0);
-  EXPECT_EQ(m.mouse_x, 0);
-  EXPECT_EQ(m.mouse_y, 0);
+  EXPECT_EQ(m.HoverX(), 0);
+  EXPECT_EQ(m.HoverY(), 0);
   EXPECT_EQ(m.grab_x, 0);
   EXPECT_EQ(m.grab_y, 0);
   EXPECT_EQ(m.center_x, 320);
   EXPECT_EQ(m.center_y, 239);
   EXPECT_EQ(m.center_z, 500);
   EXPECT_EQ(m.sel_bond, nullptr);
-  EXPECT_FALSE(m.hover);
+  EXPECT_FALSE(m.Hovering());
   EXPECT_EQ(m.last_note, -1);
   EXPECT_EQ(m.mean_stretch, 0.0);
 }
@@ -120,7 +103,7 @@ TEST(NodeBond, ClearEmptiesBothListsDropsTheSelectionAndKeepsTheRest) {
   s.model.sel_bond = s.model.bonds[0].get();
   s.model.best_len = 77;
   s.model.last_note = 64;
-  s.model.hover = true;
+  s.model.HoverAt(0, 0);
   s.model.center_z = 321;
 
   s.model.Clear();
@@ -130,7 +113,7 @@ TEST(NodeBond, ClearEmptiesBothListsDropsTheSelectionAndKeepsTheRest) {
   EXPECT_EQ(s.model.sel_bond, nullptr);
   EXPECT_EQ(s.model.best_len, 77);
   EXPECT_EQ(s.model.last_note, 64);
-  EXPECT_TRUE(s.model.hover);
+  EXPECT_TRUE(s.model.Hovering());
   EXPECT_EQ(s.model.center_z, 321);
   // New balls start again at index 0.
   EXPECT_EQ(s.model.AddNode(1, 2, 3).shape->Tag, 0);

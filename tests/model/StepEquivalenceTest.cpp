@@ -42,9 +42,7 @@ void Build(NodeBond& m, bool three_d) {
     if (b->node1 == 50 || b->node2 == 50) b->alive = false;
   }
   m.nodes[60]->held = true;
-  m.hover = true;
-  m.mouse_x = static_cast<int>(m.nodes[70]->x) + 20;
-  m.mouse_y = static_cast<int>(m.nodes[70]->y);
+  m.HoverAt(static_cast<int>(m.nodes[70]->x) + 20, static_cast<int>(m.nodes[70]->y));
 }
 
 void CopyState(const NodeBond& from, NodeBond& to) {

@@ -191,9 +191,8 @@ TEST(Step, HoverBrakeSlowsTheNearestBallWithinFiftyPixels) {
     s.model.decay = 1;
     Node& n = s.Ball(100, 100);
     n.vx = 10;
-    s.model.hover = c.hover;
-    s.model.mouse_x = static_cast<int>(100 + c.mouse_dx);
-    s.model.mouse_y = 100;
+    s.model.HoverAt(static_cast<int>(100 + c.mouse_dx), 100);
+    if (!c.hover) s.model.HoverOff();
     s.model.Step(false);
     EXPECT_DOUBLE_EQ(n.vx, c.want_vx) << c.mouse_dx << " " << c.hover;
   }
@@ -205,9 +204,7 @@ TEST(Step, HoverBrakePicksOnlyTheFirstOfEquallyNearBalls) {
   Node& a = s.Ball(70, 100);
   Node& b = s.Ball(130, 100);
   a.vy = b.vy = 10;
-  s.model.hover = true;
-  s.model.mouse_x = 100;
-  s.model.mouse_y = 100;
+  s.model.HoverAt(100, 100);
   s.model.Step(false);
   EXPECT_DOUBLE_EQ(a.vy, 2);
   EXPECT_DOUBLE_EQ(b.vy, 10);
@@ -301,7 +298,7 @@ TEST(Step, EndsByDrawingTheStrings) {
   EXPECT_EQ(s.host.segments.size(), 1u);
 }
 
-TEST(Step, NonFiniteParametersNeverCrashTheStep) {
+TEST(Step, NonFiniteParametersLeaveEveryBallInTheWindow) {
   const double inf = INFINITY;
   for (double v : {double(NAN), inf, -inf, 1e308, -1e308, 0.0}) {
     Scene s;
@@ -313,7 +310,15 @@ TEST(Step, NonFiniteParametersNeverCrashTheStep) {
     TwoBallsOneString(s, 50);
     s.Ball(100, 100);
     for (int i = 0; i < 5; ++i) s.model.Step(true);
-    SUCCEED() << v;
+    // However wild the forces, the speed limit and the walls keep every ball a number inside the
+    // window, and its shape where the ball is.
+    for (const auto& n : s.model.nodes) {
+      EXPECT_TRUE(std::isfinite(n->x) && std::isfinite(n->y) && std::isfinite(n->z)) << v;
+      EXPECT_TRUE(n->x >= 0 && n->x <= s.host.ClientWidth()) << v << " x " << n->x;
+      EXPECT_TRUE(n->y >= 0 && n->y <= s.host.ClientHeight()) << v << " y " << n->y;
+      EXPECT_EQ(n->shape->left, static_cast<int>(n->x)) << v;
+      EXPECT_EQ(n->shape->top, static_cast<int>(n->y)) << v;
+    }
   }
 }
 

@@ -19,7 +19,8 @@
 #include "sound/devices/SystemMidi.h"
 #include "sound/devices/VirtualMidiPort.h"
 #include "tests/sound/ChildProcess.h"
-#include "tests/sound/TempDir.h"
+#include "tests/TempFolder.h"
+#include "tests/sound/DeviceNames.h"
 
 namespace tamble {
 namespace {
@@ -27,7 +28,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testing::ChildProcess;
 using testing::FindOnPath;
-using testing::TempDir;
+using testing::Names;
+using testing::TempFolder;
 using std::chrono::milliseconds;
 
 constexpr const char* kMonitorPort = "midi-monitor:input";
@@ -139,7 +141,7 @@ class JackPeer {
     }
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string name_;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> dump_;
@@ -152,15 +154,6 @@ class JackPeer {
   }                                                                                          \
   JackPeer peer;                                                                             \
   ASSERT_TRUE(peer.Start()) << peer.why
-
-std::vector<std::string> Names(const MidiOutService& service) {
-  std::vector<std::string> names;
-  for (unsigned i = 0; i < service.GetNumDevs(); ++i) {
-    std::string name;
-    names.push_back(service.GetDevName(i, &name) == kMidiOk ? name : "<none>");
-  }
-  return names;
-}
 
 int IndexOf(const std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i) {

@@ -18,12 +18,14 @@
 #include "sound/MidiPort.h"
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/SoundFontSearch.h"
-#include "tests/sound/TempDir.h"
+#include "tests/TempFolder.h"
+#include "tests/sound/DeviceNames.h"
 
 namespace tamble {
 namespace {
 
-using testing::TempDir;
+using testing::Names;
+using testing::TempFolder;
 
 // Collects what the process writes to its standard error while alive.
 class StderrCapture {
@@ -48,7 +50,7 @@ class StderrCapture {
   }
 
  private:
-  TempDir dir_;
+  TempFolder dir_;
   int saved_ = -1;
 };
 
@@ -62,15 +64,6 @@ struct NoJackServer {
 };
 
 bool AlsaSequencerHere() { return access("/dev/snd/seq", F_OK) == 0; }
-
-std::vector<std::string> Names(const MidiOutService& service) {
-  std::vector<std::string> names;
-  for (unsigned i = 0; i < service.GetNumDevs(); ++i) {
-    std::string name;
-    names.push_back(service.GetDevName(i, &name) == kMidiOk ? name : "<none>");
-  }
-  return names;
-}
 
 SystemMidiOptions Options() {
   SystemMidiOptions o;
@@ -118,7 +111,7 @@ TEST(SystemMidi, OpeningFailsQuietlyAndLeavesThePortClosed) {
     SystemMidiOptions o = Options();
     o.audio_driver = c.driver;
     if (!c.soundfonts) o.system_soundfonts = {"/nonexistent/gm.sf2"};
-    TempDir dir;
+    TempFolder dir;
     o.audio_file = dir.File("out.wav");
     StderrCapture err;
     const auto service = CreateSystemMidiOutService(o);
@@ -157,7 +150,7 @@ double WavRms(const std::string& bytes) {
 
 TEST(SystemMidi, TheDefaultDeviceIsTheSynthAndPlaysWhatWasSentWhileItLoaded) {
   NoJackServer no_jack;
-  TempDir dir;
+  TempFolder dir;
   SystemMidiOptions o = Options();
   o.audio_driver = "file";  // FluidSynth's driver that writes a WAV file in real time
   o.audio_file = dir.File("out.wav");

@@ -85,16 +85,16 @@ class BackgroundPainterTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void tiles_unscaled_from_origin_data();
-  void tiles_unscaled_from_origin();
-  void tiles_in_logical_pixels_on_a_high_density_device();
-  void stretches_to_another_aspect_ratio();
-  void only_the_colour_without_a_picture_to_show();
-  void follows_a_new_picture_size_and_mode();
-  void a_picture_that_cannot_be_laid_out_is_switched_off();
+  void TilesUnscaledFromOrigin_data();
+  void TilesUnscaledFromOrigin();
+  void TilesInLogicalPixelsOnAHighDensityDevice();
+  void StretchesToAnotherAspectRatio();
+  void OnlyTheColourWithoutAPictureToShow();
+  void FollowsANewPictureSizeAndMode();
+  void APictureThatCannotBeLaidOutIsSwitchedOff();
 };
 
-void BackgroundPainterTest::tiles_unscaled_from_origin_data() {
+void BackgroundPainterTest::TilesUnscaledFromOrigin_data() {
   QTest::addColumn<QSize>("picture");
   QTest::addColumn<QSize>("client");
   // Nine copies at x = 0, 100, 200 and y = 0, 80, 160; those at x = 200 and y = 160 cut off.
@@ -104,7 +104,7 @@ void BackgroundPainterTest::tiles_unscaled_from_origin_data() {
   QTest::newRow("one pixel") << QSize(1, 1) << QSize(33, 17);
 }
 
-void BackgroundPainterTest::tiles_unscaled_from_origin() {
+void BackgroundPainterTest::TilesUnscaledFromOrigin() {
   QFETCH(QSize, picture);
   QFETCH(QSize, client);
   BackgroundPainter painter;
@@ -120,7 +120,7 @@ void BackgroundPainterTest::tiles_unscaled_from_origin() {
   QVERIFY(state.EnableBgImage);
 }
 
-void BackgroundPainterTest::tiles_in_logical_pixels_on_a_high_density_device() {
+void BackgroundPainterTest::TilesInLogicalPixelsOnAHighDensityDevice() {
   // One picture pixel per logical pixel, so a copy spans 2 × 2 device pixels per picture pixel,
   // and the copies still start at 0, 100, 200 and 0, 80, 160.
   BackgroundPainter painter;
@@ -140,7 +140,7 @@ void BackgroundPainterTest::tiles_in_logical_pixels_on_a_high_density_device() {
   QCOMPARE(out.pixel(499, 399) & 0xFFFFFF, Marker(49, 39) & 0xFFFFFF);
 }
 
-void BackgroundPainterTest::stretches_to_another_aspect_ratio() {
+void BackgroundPainterTest::StretchesToAnotherAspectRatio() {
   // A 100 × 80 picture stretched into 250 × 100: each quarter fills a quarter of the window,
   // distorted, and no pixel of the window is left to the colour.
   BackgroundPainter painter;
@@ -166,7 +166,7 @@ void BackgroundPainterTest::stretches_to_another_aspect_ratio() {
   }
 }
 
-void BackgroundPainterTest::only_the_colour_without_a_picture_to_show() {
+void BackgroundPainterTest::OnlyTheColourWithoutAPictureToShow() {
   struct Case {
     const char* name;
     bool enable;
@@ -189,7 +189,7 @@ void BackgroundPainterTest::only_the_colour_without_a_picture_to_show() {
   }
 }
 
-void BackgroundPainterTest::follows_a_new_picture_size_and_mode() {
+void BackgroundPainterTest::FollowsANewPictureSizeAndMode() {
   // One painter across changes, as in the running window: what it keeps between paints must never
   // show a stale picture.
   BackgroundPainter painter;
@@ -236,7 +236,7 @@ void BackgroundPainterTest::follows_a_new_picture_size_and_mode() {
   QCOMPARE(out.pixel(90, 60) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
 }
 
-void BackgroundPainterTest::a_picture_that_cannot_be_laid_out_is_switched_off() {
+void BackgroundPainterTest::APictureThatCannotBeLaidOutIsSwitchedOff() {
   // A client area wider than any image can be (its row would overflow): the picture cannot be laid
   // out for it. Only the colour shows, and the picture stays off until switched on again.
   for (bool stretch : {false, true}) {

@@ -115,18 +115,18 @@ class UsrWicTest : public QObject {
  private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
 
-  void loads_24bit_top_row_first_data();
-  void loads_24bit_top_row_first();
-  void failure_keeps_previous_picture_data();
-  void failure_keeps_previous_picture();
-  void transparent_parts_come_out_black();
+  void Loads24bitTopRowFirst_data();
+  void Loads24bitTopRowFirst();
+  void FailureKeepsPreviousPicture_data();
+  void FailureKeepsPreviousPicture();
+  void TransparentPartsComeOutBlack();
 
  private:
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QTemporaryDir dir_;
 };
 
-void UsrWicTest::loads_24bit_top_row_first_data() {
+void UsrWicTest::Loads24bitTopRowFirst_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<int>("mode");
   QTest::addColumn<QSize>("size");
@@ -182,7 +182,7 @@ void UsrWicTest::loads_24bit_top_row_first_data() {
                       {5, 3, qRgb(0, 255, 0)}};
 }
 
-void UsrWicTest::loads_24bit_top_row_first() {
+void UsrWicTest::Loads24bitTopRowFirst() {
   QFETCH(QString, path);
   QFETCH(int, mode);
   QFETCH(QSize, size);
@@ -206,7 +206,7 @@ void UsrWicTest::loads_24bit_top_row_first() {
   }
 }
 
-void UsrWicTest::failure_keeps_previous_picture_data() {
+void UsrWicTest::FailureKeepsPreviousPicture_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("reason_contains");
 
@@ -234,7 +234,7 @@ void UsrWicTest::failure_keeps_previous_picture_data() {
   QTest::newRow("byte count beyond 32 bits") << beyond_32bit << QStringLiteral("65535 × 65535");
 }
 
-void UsrWicTest::failure_keeps_previous_picture() {
+void UsrWicTest::FailureKeepsPreviousPicture() {
   QFETCH(QString, path);
   QFETCH(QString, reason_contains);
 
@@ -249,7 +249,7 @@ void UsrWicTest::failure_keeps_previous_picture() {
   if (!reason_contains.isEmpty()) QVERIFY2(reason.contains(reason_contains), qPrintable(reason));
 }
 
-void UsrWicTest::transparent_parts_come_out_black() {
+void UsrWicTest::TransparentPartsComeOutBlack() {
   // 24 bits hold no transparency: transparent pixels show black whatever colour the file keeps in
   // them, half-transparent ones are laid on black.
   QImage image(2, 1, QImage::Format_ARGB32);

@@ -1,4 +1,4 @@
-#include "app/SceneFrame.h"
+#include "app/scene/SceneFrame.h"
 
 #include "model/NodeBond.h"
 
@@ -9,16 +9,8 @@ void SceneFrame::Take(const NodeBond* model, const SceneLines& strings) {
   order_.clear();
   strings_.CopyFrom(strings);
   if (!model) return;
-  // The balls' shapes that show, sorted by their place in the stacking order (bottom first); the
-  // list index breaks ties, so equal places come out as the list has them.
+  model->StackingOrder(order_);
   const TNodeList& nodes = model->nodes;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const BallShape* shape = nodes[i]->shape.get();
-    if (shape && shape->visible) order_.emplace_back(shape->stack_order, static_cast<uint32_t>(i));
-  }
-  // After a tick the shapes are restacked in depth order, which a structure keeps from one tick to
-  // the next: most frames only need the check.
-  if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
   for (const auto& entry : order_) {
     const BallShape& shape = *nodes[entry.second]->shape;
     if (shape.width <= 0 || shape.height <= 0) continue;

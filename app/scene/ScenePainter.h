@@ -1,10 +1,28 @@
 // Paints one frame of the scene: the window colour and the background picture, the balls' circles
 // in stacking order, then the strings over them. Twenty frames a second of thousands of balls and
-// strings must stay cheap, so each distinct circle (size, colours, scale and sub-pixel position)
-// is drawn once into a premultiplied sprite and then copied, the strings go to the paint engine in
-// runs of one colour, and the scaled picture is kept between frames. The pixels are those of
-// drawing every circle with QPainter::drawEllipse and every string with QPainter::drawLine, up to
+// strings must stay cheap; the pixels are those of drawing every circle with
+// QPainter::drawEllipse and every string with QPainter::drawLine (the plain painter), up to
 // antialiasing rounding at the circles' edges.
+//
+// The fast paths of this folder and what each assumes of Qt's raster engine. Where an assumption
+// cannot hold for the painter at hand, the plain painter does that part; the exactness tests
+// (tests/app/ScenePaintTest, tests/app/DirectLinesTest) fail if a Qt release breaks one that holds.
+// - Frame difference (SceneFrame, ChangedArea): an antialiased circle touches no pixel more than
+//   one beyond its square, a one-pixel line none beyond its bounding box, and the backing store
+//   keeps every pixel outside the repainted region. A repaint that leaves part of a change out
+//   makes the next frame repaint the whole window.
+// - Sprites (ScenePainter): the engine rasterises a circle the same way wherever it lies, for the
+//   same position within a device pixel (in 64ths, its own precision), and copies an unscaled
+//   premultiplied image onto whole device pixels exactly. Only for the raster engine, SourceOver
+//   at full opacity and a transform that scales at most; a sprite too large to keep, or a tiny
+//   circle at a fractional device pixel ratio, is drawn directly.
+// - Direct lines (DirectLines): the engine's cosmetic stepping of an aliased one-pixel solid line
+//   between whole-pixel ends (26.6 and 16.16 fixed point). Only on a 32-bit image, with the raster
+//   engine, SourceOver at full opacity, a translation by whole pixels and rectangular clips; a
+//   line with an end outside the image goes through the engine.
+// - Strings in runs of one colour, under a clip rectangle of their own when there are many: one
+//   drawLines call per run gives the pixels of one drawLine per string, and with a rectangular
+//   clip the engine writes one-pixel lines straight into the image (about twice as fast).
 #pragma once
 
 #include <QColor>
@@ -17,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SceneFrame.h"
+#include "app/scene/SceneFrame.h"
 #include "support/BackgroundPainter.h"
 
 class QPainter;

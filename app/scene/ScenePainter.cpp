@@ -1,10 +1,11 @@
-#include "app/ScenePainter.h"
+#include "app/scene/ScenePainter.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
 
-#include "app/DirectLines.h"
+#include "app/scene/DirectLines.h"
 #include "model/Numeric.h"
 #include "support/QtColour.h"
 
@@ -16,6 +17,17 @@ namespace {
 constexpr int kSpriteMargin = 1;
 // Sub-pixel positions are told apart in 64ths of a device pixel, the rasterizer's own precision.
 constexpr int kPhases = 64;
+
+// Whether a sprite copied onto the target gives the pixels of the circle drawn there: only on the
+// raster engine, composing with SourceOver at full opacity, under a transform that scales at most.
+bool SpritesFit(QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  if (painter.opacity() != 1.0) return false;
+  const QTransform device = painter.deviceTransform();
+  return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+}
 
 // Splits a device coordinate into its whole pixel (rounded down) and its 64ths of a pixel.
 void SplitDevice(double v, int* whole, int* phase) {
@@ -57,17 +69,18 @@ void ScenePainter::Paint(QPainter& painter, const QSize& client, const QColor& w
 
 void ScenePainter::PaintShapes(QPainter& painter, const std::vector<ShapeLook>& shapes) {
   if (shapes.empty()) return;
-  const QTransform device = painter.deviceTransform();
-  const double sx = device.m11();
-  const double sy = device.m22();
-  if (device.type() > QTransform::TxScale || !(sx > 0) || !(sy > 0)) {
-    // Rotated or mirrored: no sprite fits; never the case on a window.
+  if (!SpritesFit(painter)) {
+    // The plain painter: never the case on the window, but a picture of the scene may be taken
+    // another way.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const ShapeLook& shape : shapes) DrawBallCircle(painter, shape);
     painter.restore();
     return;
   }
+  const QTransform device = painter.deviceTransform();
+  const double sx = device.m11();
+  const double sy = device.m22();
   if (sx != sprite_sx_ || sy != sprite_sy_) {
     // Another device pixel ratio (the window went to another screen): other sprites.
     sprites_.clear();

@@ -80,7 +80,7 @@ class SceneFrame {
  private:
   std::vector<ShapeLook> shapes_;
   SceneLines strings_;
-  // Scratch space of Take, kept so that a frame allocates nothing: stacking key and ball index.
+  // Scratch space of Take, kept so that a frame allocates nothing: the balls in stacking order.
   std::vector<std::pair<uint64_t, uint32_t>> order_;
 };
 

@@ -1,5 +1,6 @@
 // A fresh folder under the test framework's temporary folder, removed with everything in it when
-// the test ends. Tests write their files here and nowhere else.
+// the test ends. Tests write their files here and nowhere else. For the GoogleTest programs of
+// every layer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
   // The full name of a file in the folder.
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // The bytes of a file in the folder (none when it cannot be read), and a file written.
+  std::string Read(const std::string& name) const;
+  void Write(const std::string& name, const std::string& bytes) const;
   // The names of everything in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -61,6 +65,12 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string TempFolder::Read(const std::string& name) const { return ReadBytes(File(name)); }
+
+inline void TempFolder::Write(const std::string& name, const std::string& bytes) const {
+  WriteBytes(File(name), bytes);
 }
 
 }  // namespace tamble::testing

@@ -1,4 +1,4 @@
-#include "app/DirectLines.h"
+#include "app/scene/DirectLines.h"
 
 #include <QImage>
 #include <QPaintEngine>
