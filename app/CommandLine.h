@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 namespace tamble {
 
@@ -31,6 +32,8 @@ struct CommandLine {
   QString output;
   // Render only.
   RenderRequest render;
+  // The interface's language as --lang gave it, whatever the action; none without --lang.
+  std::optional<QString> language;
 };
 
 // The longest render the command line accepts: a day.

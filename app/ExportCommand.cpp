@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 #include "app/ExportMessages.h"
 #include "dialogs/UserPrompts.h"
@@ -18,7 +20,10 @@ namespace tamble {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("ExportCommand", text); }
+// The export's texts, in the interface's language.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(ExportCommand)
+};
 
 constexpr int kPollMs = 100;
 constexpr int kProgressSteps = 1000;
@@ -35,11 +40,13 @@ const FileKind kFileKinds[] = {
     {QT_TRANSLATE_NOOP("ExportCommand", "Ogg Vorbis (*.ogg)"), ExportFormat::kOgg},
 };
 
-ExportFormat FormatOfFilter(const QString& filter) {
-  for (const FileKind& kind : kFileKinds) {
-    if (filter == Tr(kind.filter)) return kind.format;
-  }
-  return ExportFormat::kMidi;
+constexpr int kFileKindCount = int(std::size(kFileKinds));
+
+// The dialog's entries, in the interface's language.
+QStringList FileKindFilters() {
+  QStringList filters;
+  for (const FileKind& kind : kFileKinds) filters << Texts::tr(kind.filter);
+  return filters;
 }
 
 // A folder for music that exists: the user's music folder, else the home folder.
@@ -67,37 +74,39 @@ void ExportCommand::Run(const QString& model_file) {
   // What has been played up to the moment the command is chosen.
   CaptureSnapshot snapshot = capture_.Snapshot();
   if (!snapshot.HasNotes()) {
-    Prompts().ShowMessage(window_, Tr("まだ音が鳴っていないので、書き出す演奏がありません。\n"
-                                      "球を動かして音を鳴らしてから、もう一度選んでください。"));
+    Prompts().ShowMessage(window_,
+                          Texts::tr("まだ音が鳴っていないので、書き出す演奏がありません。\n"
+                                    "球を動かして音を鳴らしてから、もう一度選んでください。"));
     return;
   }
 
   FileDialogOptions options;
-  options.title = Tr("演奏を書き出す");
-  QStringList filters;
-  for (const FileKind& kind : kFileKinds) filters << Tr(kind.filter);
+  options.title = Texts::tr("演奏を書き出す");
+  const QStringList filters = FileKindFilters();
   options.filter = filters.join(QStringLiteral(";;"));
-  options.selected_filter = last_filter_.isEmpty() ? filters.constFirst() : last_filter_;
+  // Remembered by its place, which stays when the interface's language changes.
+  options.selected_filter = filters.value(last_kind_, filters.constFirst());
   options.suffix_from_filter = true;
   options.directory = last_folder_.isEmpty() ? MusicFolder() : last_folder_;
   const QString base = QFileInfo(model_file).completeBaseName();
   options.file_name = QDir(options.directory)
                           .filePath((base.isEmpty() ? QStringLiteral("Tamble") : base) +
                                     QLatin1Char('.') +
-                                    ExportFormatExtension(FormatOfFilter(options.selected_filter)));
+                                    ExportFormatExtension(kFileKinds[last_kind_].format));
   options.confirm_overwrite = true;
   std::optional<QString> chosen = Prompts().SaveFileName(window_, options);
   if (!chosen || chosen->isEmpty()) return;
 
   // The name's extension chooses the kind of file; a name without a known one takes the filter's.
+  const int chosen_kind = std::max(0, static_cast<int>(filters.indexOf(options.selected_filter)));
   QString path = *chosen;
   std::optional<ExportFormat> format = ExportFormatOfPath(path.toStdString());
   if (!format) {
-    format = FormatOfFilter(options.selected_filter);
+    format = kFileKinds[chosen_kind].format;
     path += QLatin1Char('.') + QLatin1String(ExportFormatExtension(*format));
   }
   last_folder_ = QFileInfo(path).absolutePath();
-  last_filter_ = options.selected_filter;
+  last_kind_ = chosen_kind;
   Start(std::move(snapshot), path, *format);
 }
 
@@ -109,8 +118,9 @@ void ExportCommand::Start(CaptureSnapshot snapshot, const QString& path, ExportF
   progress_.cancel = false;
 
   dialog_ = new QProgressDialog(
-      Tr("演奏を書き出しています: %1").arg(QDir::toNativeSeparators(QFileInfo(path).fileName())),
-      Tr("キャンセル"), 0, kProgressSteps, window_);
+      Texts::tr("演奏を書き出しています: %1")
+          .arg(QDir::toNativeSeparators(QFileInfo(path).fileName())),
+      Texts::tr("キャンセル"), 0, kProgressSteps, window_);
   dialog_->setWindowTitle(QStringLiteral("Tamble"));
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setAutoClose(false);

@@ -56,9 +56,10 @@ class ExportCommand : public QObject {
   // Written by the worker before done_, read after it.
   std::optional<ExportError> error_;
   QString path_;
-  // Where the last export went and as what, for the next dialog.
+  // Where the last export went and as what (the place of its entry in the dialog), for the next
+  // dialog.
   QString last_folder_;
-  QString last_filter_;
+  int last_kind_ = 0;
 };
 
 }  // namespace tamble

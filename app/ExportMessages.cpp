@@ -9,7 +9,10 @@ namespace tamble {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Export", text); }
+// The texts, in the interface's language.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(Export)
+};
 
 }  // namespace
 
@@ -18,16 +21,16 @@ QString ExportErrorText(const ExportError& error) {
   const QString reason = QString::fromLocal8Bit(error.reason().c_str());
   switch (error.kind()) {
     case ExportError::Kind::kFile:
-      return Tr("%1 に書き込めません: %2").arg(path, reason);
+      return Texts::tr("%1 に書き込めません: %2").arg(path, reason);
     case ExportError::Kind::kNoSoundFont:
-      return Tr("%1 を書き出せません: 音を作る General MIDI の SoundFont が見つかりません "
+      return Texts::tr("%1 を書き出せません: 音を作る General MIDI の SoundFont が見つかりません "
                 "(TAMBLE_SOUNDFONT で指定できます)")
           .arg(path);
     case ExportError::Kind::kBadSoundFont:
-      return Tr("%1 を書き出せません: SoundFont %2 を読み込めません")
+      return Texts::tr("%1 を書き出せません: SoundFont %2 を読み込めません")
           .arg(path, QDir::toNativeSeparators(reason));
     case ExportError::Kind::kEncoder:
-      return Tr("%1 を書き出せません: %2").arg(path, reason);
+      return Texts::tr("%1 を書き出せません: %2").arg(path, reason);
   }
   return path;
 }

@@ -17,7 +17,10 @@ namespace tamble {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Render", text); }
+// The texts, in the interface's language.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(Render)
+};
 
 constexpr int64_t kTickMicroseconds = int64_t{kRenderTickMs} * 1000;
 // The programs and volumes go out this long before the first tick, as they do while the window
@@ -67,11 +70,11 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
       request.settings_file.isEmpty() ? SettingsFilePath(false) : request.settings_file;
   const QFileInfo settings_info(settings_path);
   if (!request.settings_file.isEmpty() && !(settings_info.isFile() && settings_info.isReadable())) {
-    return fail(Tr("設定ファイル %1 を読めません").arg(Native(settings_path)));
+    return fail(Texts::tr("設定ファイル %1 を読めません").arg(Native(settings_path)));
   }
   const QFileInfo model_info(request.model_file);
   if (!model_info.isFile()) {
-    return fail(Tr("モデルファイル %1 を読めません: ファイルがありません")
+    return fail(Texts::tr("モデルファイル %1 を読めません: ファイルがありません")
                     .arg(Native(request.model_file)));
   }
   // An output that cannot be written is told before the playing, not after it.
@@ -89,7 +92,7 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
   try {
     player.Model().LoadFile(request.model_file.toStdString());
   } catch (const FileError& error) {
-    return fail(Tr("モデルファイル %1 を読めません: %2")
+    return fail(Texts::tr("モデルファイル %1 を読めません: %2")
                     .arg(Native(request.model_file), QString::fromLocal8Bit(error.reason().c_str())));
   }
   player.Play(RenderTicks(request.seconds));
@@ -99,7 +102,7 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
     return RenderOutcome{
         kNothingPlayedExit,
         program_name + QStringLiteral(": ") +
-            Tr("%1 は %2 秒のあいだに音を鳴らしませんでした。ファイルは書いていません")
+            Texts::tr("%1 は %2 秒のあいだに音を鳴らしませんでした。ファイルは書いていません")
                 .arg(Native(request.model_file))
                 .arg(request.seconds)};
   }
@@ -113,7 +116,7 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
   RenderOutcome outcome;
   if (player.Capture().DroppedForMemory() > 0) {
     outcome.message = program_name + QStringLiteral(": ") +
-                      Tr("演奏が長すぎて覚えきれず、始めの部分は書き出していません");
+                      Texts::tr("演奏が長すぎて覚えきれず、始めの部分は書き出していません");
   } else if (!player.SettingsProblem().isEmpty()) {
     outcome.message = program_name + QStringLiteral(": ") + player.SettingsProblem();
   }

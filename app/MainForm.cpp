@@ -359,6 +359,7 @@ void TTambleMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TTambleMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateMenus();
   if (event->type() == QEvent::WindowStateChange) {
     // The desktop reports states late and sometimes replays an earlier one (on the way into
     // full-screen, openbox reports the normal state between two full-screen ones), so the bars

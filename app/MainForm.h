@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "app/SceneView.h"
 #include "app/SettingsTable.h"
+#include "app/Translations.h"
 #include "dialogs/MainWindowAccess.h"
 #include "support/BackgroundState.h"
 
@@ -77,6 +79,8 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void EditAddItemClick();
   void PopDelItemClick();
   void PopRestoreItemClick();
+  // The settings menu's language items: the interface in `language` at once, and at later starts.
+  void LanguageItemClick(InterfaceLanguage language);
   void PopupMenu1Popup();
   // Every action's update rule: check marks and enabled states from the present state.
   void UpdateActions();
@@ -131,12 +135,16 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void FormDestroy();
 
   void BuildMenus();
+  // Every caption of the menus, in the interface's language.
+  void RetranslateMenus();
   void WriteClosingSettings();
   void RestorePlacements();
   void SavePlacements();
   void BuildStartRing();
   // "Tamble  - <path>".
   void SetTitle();
+  // The file dialogs' entry for model files.
+  QString ModelFileFilter() const;
   // Shows a model file error (path and reason).
   void ShowFileError(const std::exception& error);
   void ToggleToolWindow(QWidget* window);
@@ -167,6 +175,7 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   QMenu* File1 = nullptr;
   QMenu* Setup1 = nullptr;
   QMenu* MouseOpeItem = nullptr;
+  QMenu* LanguageItem = nullptr;  // "言語 (Language)(&L)": one item per language
   QMenu* Help1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QMenu* PopMoseOpeItem = nullptr;
@@ -188,6 +197,11 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   QAction* AllowCutAction = nullptr;
   QAction* Show3DAction = nullptr;
   QAction* DelBondAction = nullptr;
+  struct LanguageItemEntry {
+    InterfaceLanguage language;
+    QAction* item;  // "Language_<code>_Item", checked for the interface's language
+  };
+  std::vector<LanguageItemEntry> language_items_;
 
   // --- Fields ------------------------------------------------------------------------------------
   std::unique_ptr<TIniFile> IniFile;  // the settings file, from creation to destruction

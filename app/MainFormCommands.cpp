@@ -12,11 +12,13 @@ namespace tamble {
 
 namespace {
 
-// Model files as the open and save dialogs offer them; both cases of the extension match.
-FileDialogOptions ModelFileDialog(const QString& title, const QString& file_name) {
+// Model files as the open and save dialogs offer them, under `filter`, whose patterns match both
+// cases of the extension.
+FileDialogOptions ModelFileDialog(const QString& title, const QString& filter,
+                                  const QString& file_name) {
   FileDialogOptions options;
   options.title = title;
-  options.filter = QStringLiteral("タンブル データファイル (*.dat *.DAT)");
+  options.filter = filter;
   options.selected_filter = options.filter;
   options.default_suffix = QStringLiteral("DAT");
   options.directory = DataFolder();
@@ -26,8 +28,13 @@ FileDialogOptions ModelFileDialog(const QString& title, const QString& file_name
 
 }  // namespace
 
+QString TTambleMainForm::ModelFileFilter() const {
+  return tr("タンブル データファイル (*.dat *.DAT)");
+}
+
 void TTambleMainForm::FileOpenItemClick() {
-  FileDialogOptions options = ModelFileDialog(QStringLiteral("開く"), QStringLiteral("*.DAT"));
+  FileDialogOptions options =
+      ModelFileDialog(tr("開く"), ModelFileFilter(), QStringLiteral("*.DAT"));
   const std::optional<QString> chosen = Prompts().OpenFileName(this, options);
   if (!chosen) return;
 
@@ -62,7 +69,7 @@ void TTambleMainForm::FileSaveItemClick() {
 }
 
 void TTambleMainForm::FileSaveAsItemClick() {
-  FileDialogOptions options = ModelFileDialog(QStringLiteral("保存"), DataFileName);
+  FileDialogOptions options = ModelFileDialog(tr("保存"), ModelFileFilter(), DataFileName);
   options.confirm_overwrite = true;
   const std::optional<QString> chosen = Prompts().SaveFileName(this, options);
   if (!chosen) return;

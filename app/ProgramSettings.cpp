@@ -121,10 +121,21 @@ void ReadShowingSettings(TIniFile& ini, StartupSettings& startup) {
   settings.Read(ReadStep::kShowing, places);
 }
 
+QString ReadLanguageSetting(TIniFile& ini) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.read == ReadStep::kLanguage) return ini.ReadString(row.section, row.key, QString()).trimmed();
+  }
+  return QString();
+}
+
 void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places) {
   for (const SettingRow& row : SettingsTable()) {
-    if (row.write != WriteStep::kClosing || !row.place) continue;
+    if (row.write == WriteStep::kVersionRule || !row.place) continue;
     const SettingValue value = row.place.get(places, row.place.index);
+    if (row.write == WriteStep::kChosen) {
+      const QString* chosen = std::get_if<QString>(&value);
+      if (!chosen || chosen->isEmpty()) continue;
+    }
     switch (row.kind) {
       case SettingKind::kInteger:
       case SettingKind::kColour:

@@ -69,7 +69,12 @@ class CreationSettings {
 // Reads the main window's own settings, read when it is first shown.
 void ReadShowingSettings(TIniFile& ini, StartupSettings& startup);
 
-// Writes every row written at closing, in table order, from `places` (all of its parts set).
+// The interface's language as the file holds it (the row read before any window), trimmed; empty
+// when the key is missing. Whether it names a language is for the language lookup to say.
+QString ReadLanguageSetting(TIniFile& ini);
+
+// Writes every row written at closing, in table order, from `places` (all of its parts set); a row
+// written once chosen only when the run chose a value for it.
 // Throws IniWriteError; with the file collecting writes (TIniFile::BeginWrites) nothing reaches the
 // disk before the commit.
 void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places);

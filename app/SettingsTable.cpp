@@ -212,6 +212,12 @@ std::vector<SettingRow> BuildTable() {
                      InStartup<&StartupSettings::ShowParamDlg>()));
   rows.push_back(Row(kGeneralSection, "LastFile", K::kText, "", R::kShowing,
                      InStartup<&StartupSettings::LastFile>()));
+  // The interface's language: written only once the user has chosen one in the menu.
+  SettingRow language = Row(kGeneralSection, "Language", K::kChoice, "ja", R::kLanguage,
+                            InStartup<&StartupSettings::Language>());
+  language.choices = QStringList{QStringLiteral("ja"), QStringLiteral("en")};
+  language.write = WriteStep::kChosen;
+  rows.push_back(language);
 
   // [Sound]
   rows.push_back(Row(kSoundSection, "driver", K::kInteger, "0", R::kDevice,

@@ -14,8 +14,9 @@
 namespace tamble {
 
 TambleApplication::TambleApplication(int& argc, char** argv) : QApplication(argc, argv) {
-  // Qt's dialogs and buttons in the interface's language from the start.
-  InstallTranslations(*this);
+  // Qt's dialogs and buttons in the interface's first language from the start; the program's
+  // entry then installs the language asked for, if another.
+  InstallTranslations(*this, InterfaceLanguage::kJapanese);
 }
 
 bool TambleApplication::notify(QObject* receiver, QEvent* event) {

@@ -16,8 +16,8 @@ class TAboutBox;
 class HelpWindowViewer;
 
 // The application with the program's error rule: an exception that leaves an event handler is
-// shown in an error box, and the program goes on. It shows Qt's own texts in the interface's
-// language.
+// shown in an error box, and the program goes on. It starts in Japanese, the interface's first
+// language, Qt's own texts included (app/Translations.h switches languages).
 class TambleApplication : public QApplication {
  public:
   TambleApplication(int& argc, char** argv);

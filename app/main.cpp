@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
+#include "app/Translations.h"
 #include "dialogs/AppIcon.h"
 #include "TambleInstallDirs.h"
 
@@ -22,6 +23,20 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   return arguments;
 }
 
+void PrintLine(const QString& program_name, const QString& text) {
+  std::fprintf(stderr, "%s: %s\n", program_name.toLocal8Bit().constData(),
+               text.toLocal8Bit().constData());
+}
+
+// Installs the interface's language that --lang, TAMBLE_LANG or the settings file ask for, saying
+// on standard error when they ask for one the program does not have.
+void InstallAskedLanguage(QCoreApplication& app, const tamble::CommandLine& line,
+                          const QString& program_name, tamble::QtTexts qt) {
+  const tamble::LanguageChoice language = tamble::LookUpInterfaceLanguage(line.language);
+  if (!language.warning.isEmpty()) PrintLine(program_name, language.warning);
+  tamble::InstallTranslations(app, language.language, qt);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -31,19 +46,23 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(tamble::ProgramVersionText());
 
   // What needs no window is answered before any window or lock.
-  const tamble::CommandLine command_line = tamble::ParseCommandLine(ArgumentsOf(argc, argv));
-  if (command_line.action == tamble::CommandLine::Action::Render) {
-    // No window system, no lock, no settings written: a core application is all it takes.
-    QCoreApplication core(argc, argv);
-    const tamble::RenderOutcome outcome = tamble::RunRender(
-        command_line.render, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
-    if (!outcome.message.isEmpty()) {
-      std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
-    }
-    return outcome.exit_status;
-  }
+  const QStringList arguments = ArgumentsOf(argc, argv);
+  const QString program_name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+  const tamble::CommandLine command_line = tamble::ParseCommandLine(arguments);
   if (command_line.action != tamble::CommandLine::Action::Run) {
-    return tamble::Answer(command_line);
+    // No window system, no lock, no settings written: a core application is all it takes, and it
+    // finds the settings file that may name the language.
+    QCoreApplication core(argc, argv);
+    InstallAskedLanguage(core, command_line, program_name, tamble::QtTexts::kLeaveAsWritten);
+    if (command_line.action == tamble::CommandLine::Action::Render) {
+      const tamble::RenderOutcome outcome = tamble::RunRender(command_line.render, program_name);
+      if (!outcome.message.isEmpty()) {
+        std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
+      }
+      return outcome.exit_status;
+    }
+    // Read again, now that its texts come in the interface's language.
+    return tamble::Answer(tamble::ParseCommandLine(arguments));
   }
 
   // A second copy asks the running one to come to the front and ends at once, without a window of
@@ -56,6 +75,7 @@ int main(int argc, char* argv[]) {
   }
 
   tamble::TambleApplication app(argc, argv);
+  InstallAskedLanguage(app, command_line, program_name, tamble::QtTexts::kFollow);
   // The window system finds the launcher entry, and with it the icon, under this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TAMBLE_APP_ID));
   // The main window alone ends the program; a tool window left open does not keep it running.

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,11 +20,9 @@ namespace {
 constexpr int kDefaultWidth = 760;
 constexpr int kDefaultHeight = 600;
 
-QToolButton* MakeButton(QWidget* parent, const QString& text, QStyle::StandardPixmap icon,
-                        const char* name) {
+QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, const char* name) {
   auto* button = new QToolButton(parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
   button->setIcon(parent->style()->standardIcon(icon));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
@@ -38,15 +37,11 @@ QString NativePath(const QUrl& url) {
 
 THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("HelpWindow"));
-  setWindowTitle(tr("タンブル ヘルプ"));
 
-  BackButton = MakeButton(this, tr("戻る"), QStyle::SP_ArrowBack, "BackButton");
-  BackButton->setShortcut(QKeySequence::Back);
-  ForwardButton = MakeButton(this, tr("進む"), QStyle::SP_ArrowForward, "ForwardButton");
-  ForwardButton->setShortcut(QKeySequence::Forward);
-  ContentsButton = MakeButton(this, tr("目次"), QStyle::SP_DirHomeIcon, "ContentsButton");
-  BrowserButton =
-      MakeButton(this, tr("ブラウザで開く(&B)"), QStyle::SP_DesktopIcon, "BrowserButton");
+  BackButton = MakeButton(this, QStyle::SP_ArrowBack, "BackButton");
+  ForwardButton = MakeButton(this, QStyle::SP_ArrowForward, "ForwardButton");
+  ContentsButton = MakeButton(this, QStyle::SP_DirHomeIcon, "ContentsButton");
+  BrowserButton = MakeButton(this, QStyle::SP_DesktopIcon, "BrowserButton");
   BackButton->setEnabled(false);
   ForwardButton->setEnabled(false);
 
@@ -87,6 +82,39 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     size = size.boundedTo(room);
   }
   resize(size);
+  RetranslateUi();
+}
+
+void THelpWindow::RetranslateUi() {
+  setWindowTitle(tr("タンブル ヘルプ"));
+  BackButton->setText(tr("戻る"));
+  ForwardButton->setText(tr("進む"));
+  ContentsButton->setText(tr("目次"));
+  BrowserButton->setText(tr("ブラウザで開く(&B)"));
+  // A button's text replaces the shortcut that a mnemonic may have set: set them after the texts.
+  BackButton->setShortcut(QKeySequence::Back);
+  ForwardButton->setShortcut(QKeySequence::Forward);
+}
+
+void THelpWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) {
+    RetranslateUi();
+    ShowPageInHelpLanguage();
+  }
+  QWidget::changeEvent(event);
+}
+
+void THelpWindow::ShowPageInHelpLanguage() {
+  const QUrl shown = Browser->source();
+  if (shown.isEmpty() || !shown.isLocalFile()) return;
+  // The same page and section among the pages of the help's language now. Pages of the other
+  // language stay out of the history, where back and forward would mix the two.
+  const QString page = QFileInfo(shown.toLocalFile()).fileName();
+  QUrl same = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
+  same.setFragment(shown.fragment());
+  if (same == shown) return;
+  Browser->setSource(same);
+  Browser->clearHistory();
 }
 
 void THelpWindow::ShowHelpPage(const QUrl& url) {

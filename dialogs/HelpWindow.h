@@ -35,8 +35,15 @@ class THelpWindow : public QWidget, public HelpViewer {
   QTextBrowser* Browser;
   QLabel* MessageLabel;  // hidden until something goes wrong: a missing page, no browser
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void ShowMessage(const QString& text);
+  // Sets every text in the interface's language.
+  void RetranslateUi();
+  // After a change of language, the page shown is shown again in the help's language.
+  void ShowPageInHelpLanguage();
 };
 
 // Shows the help in one THelpWindow, made at the first request. Installed as the program's help

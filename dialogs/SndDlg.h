@@ -3,6 +3,11 @@
 // and volume in the model, and every change goes there and to the device at once.
 #pragma once
 
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <string>
+
 #include "dialogs/ToolWindow.h"
 
 class QCheckBox;
@@ -13,7 +18,14 @@ class QSlider;
 
 namespace tamble {
 
+// The caption the device list shows for one of the program's own devices (the built-in
+// synthesizer, the virtual port), in the interface's language; none for a device of the system,
+// which keeps the name the system gives it.
+std::optional<QString> OwnDeviceCaption(const std::string& device_name);
+
 class TSoundDlg : public ToolWindow {
+  Q_OBJECT
+
  public:
   explicit TSoundDlg(MainWindowAccess& main, QWidget* parent = nullptr);
 
@@ -48,6 +60,14 @@ class TSoundDlg : public ToolWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void RetranslateUi() override;
+
+ private:
+  // The device list's caption for a device of that name (none: the device gave no name).
+  static QString DeviceCaption(const QVariant& device_name);
+  // The widths across the window from what its captions need: as laid out when they fit; the
+  // window grows only when a list or the slider would get too narrow.
+  void LayOutWidths();
 };
 
 }  // namespace tamble

@@ -8,13 +8,11 @@
 
 namespace tamble {
 
-ToolWindow::ToolWindow(MainWindowAccess& main, const QString& caption, int help_context,
-                       QWidget* parent)
+ToolWindow::ToolWindow(MainWindowAccess& main, int help_context, QWidget* parent)
     // A tool window of its parent, not one that stays on top: the window system keeps it above its
     // parent, and lets the program's modal dialogs, which come later, lie above it.
     : QWidget(parent, Qt::Tool), main_(main),
       help_context_(help_context) {
-  setWindowTitle(caption);
   // Moves over the window's own client area reach FormMouseMove without a button held.
   setMouseTracking(true);
 }
@@ -33,6 +31,11 @@ bool ToolWindow::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+void ToolWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QWidget::changeEvent(event);
 }
 
 void ToolWindow::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,11 @@ constexpr ContextPage kPages[] = {
 
 HelpViewer* g_viewer = nullptr;
 
+QString& TheHelpLanguage() {
+  static QString language = QStringLiteral("ja");
+  return language;
+}
+
 QUrl PageUrl(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
   if (!anchor.isEmpty()) url.setFragment(anchor);
@@ -51,7 +56,19 @@ QString HelpFolderFor(const QString& executable_folder) {
   return beside;
 }
 
-QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
+QString HelpPagesFolder(const QString& help_folder, const QString& language) {
+  if (language.isEmpty() || language == QLatin1String("ja")) return help_folder;
+  const QString pages = help_folder + QLatin1Char('/') + language;
+  return QFileInfo::exists(pages + QStringLiteral("/index.html")) ? pages : help_folder;
+}
+
+void SetHelpLanguage(const QString& code) { TheHelpLanguage() = code; }
+
+QString HelpLanguage() { return TheHelpLanguage(); }
+
+QString HelpFolder() {
+  return HelpPagesFolder(HelpFolderFor(QCoreApplication::applicationDirPath()), HelpLanguage());
+}
 
 QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
 

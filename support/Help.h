@@ -19,13 +19,23 @@ enum HelpContext : int {
   kHelpFileMenu = 8,
 };
 
-// The folder of the HTML help, without a trailing separator: the first of "help" beside the
-// executable (a build tree, a portable copy) and "help" in the installed data folder found from
-// the executable (<prefix>/share/tamble/help for <prefix>/bin) that holds index.html; the first one
-// when neither does. Everything that shows help finds its pages here.
+// The language of the help pages: "ja", the help's first language, or the code of another whose
+// pages lie in a subfolder of that name ("en"). Set with the interface's language.
+void SetHelpLanguage(const QString& code);
+QString HelpLanguage();
+
+// The folder of the HTML help pages in the help's language, without a trailing separator.
+// Everything that shows help finds its pages here.
 QString HelpFolder();
-// The same for the executable folder given.
+// The help's own folder, that of its Japanese pages: the first of "help" beside the executable (a
+// build tree, a portable copy) and "help" in the installed data folder found from the executable
+// (<prefix>/share/tamble/help for <prefix>/bin) that holds index.html; the first one when neither
+// does.
 QString HelpFolderFor(const QString& executable_folder);
+// The pages of `language` in the help folder `help_folder`: the folder itself for Japanese, its
+// subfolder of the language's code for another; the folder itself, in Japanese, when that
+// subfolder holds no index.html, so that help still opens.
+QString HelpPagesFolder(const QString& help_folder, const QString& language);
 // The table of contents.
 QUrl HelpContentsUrl();
 // The page of a help context number at its anchor ("context-<number>"); the table of contents for a

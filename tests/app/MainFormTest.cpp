@@ -30,7 +30,11 @@ namespace {
 // Every key of a new settings file, in the order of first creation.
 QList<QPair<QString, QString>> KeysOfANewFile() {
   QList<QPair<QString, QString>> keys;
-  for (const SettingRow& row : SettingsTable()) keys.append(qMakePair(row.section, row.key));
+  for (const SettingRow& row : SettingsTable()) {
+    // A key written only once the user chooses a value (the language) is not in a new file.
+    if (row.write == WriteStep::kChosen) continue;
+    keys.append(qMakePair(row.section, row.key));
+  }
   return keys;
 }
 
@@ -173,16 +177,22 @@ class MainFormTest : public QObject {
     QCOMPARE(p.midi.OpenCount(), 0);
   }
 
-  // A first start and closing write every key of the table, each with its default but for the
-  // version and the file name; the parameter window's bars and labels show those values.
+  // A first start and closing write every key of the table but the language, which nobody chose,
+  // each with its default but for the version and the file name; the parameter window's bars and
+  // labels show those values.
   void TheTableTheClosingFileAndTheParameterWindowAgree() {
     Program p;
     p.Start();
     QVERIFY(p.windows->ParamDlg->isVisible());
     p.Stop();
-    QCOMPARE(ReadIniEntries(p.IniPath()).size(), qsizetype(SettingsTable().size()));
+    QCOMPARE(ReadIniEntries(p.IniPath()).size(), KeysOfANewFile().size());
     for (const SettingRow& row : SettingsTable()) {
       const QString written = p.IniValue(row.section, row.key);
+      if (row.write == WriteStep::kChosen) {
+        // Nothing was chosen: nothing is written.
+        QVERIFY2(written.isNull(), qPrintable(row.key));
+        continue;
+      }
       QVERIFY2(!written.isNull(), qPrintable(row.key));
       if (row.kind == SettingKind::kPlacement || row.key == "Version" || row.key == "LastFile") {
         continue;
@@ -490,7 +500,7 @@ class MainFormTest : public QObject {
                           "演奏を書き出す(&E)...", "-", "終了(&X)"}));
     QCOMPARE(texts(Setup1(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
-                          "マウス操作(&M)", "-", "3D化"}));
+                          "マウス操作(&M)", "-", "3D化", "-", "言語 (Language)(&L)"}));
     QCOMPARE(texts(MouseOpeItem(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
     QCOMPARE(texts(Help1(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
     QCOMPARE(texts(PopupMenu1(main)),

@@ -67,7 +67,11 @@ class SettingsTableTest : public QObject {
       QCOMPARE(row.Default().index(), AlternativeOf(row.kind));
       QVERIFY2(row.choices.isEmpty() == (row.kind != SettingKind::kChoice), qPrintable(name));
       QVERIFY2(row.lowest <= row.highest, qPrintable(name));
-      QVERIFY2(row.write == WriteStep::kClosing || row.key == "Version", qPrintable(name));
+      // The version has its own rule; the language is written only once the user chose one.
+      const WriteStep write = row.key == "Version"    ? WriteStep::kVersionRule
+                              : row.key == "Language" ? WriteStep::kChosen
+                                                      : WriteStep::kClosing;
+      QVERIFY2(row.write == write, qPrintable(name));
     }
     // Every section's keys stand together, as the file holds them.
     QStringList sections;
