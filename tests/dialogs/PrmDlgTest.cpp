@@ -17,6 +17,7 @@
 #include "dialogs/PrmDlg.h"
 #include "model/Random.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/LanguageScope.h"
 
 using tamble::Node;
 using tamble::NodeBond;
@@ -111,6 +112,8 @@ class PrmDlgTest : public QObject {
   void RotateButtons_data();
   void RotateButtons();
   void FrameAndLayout();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void TabOrder();
   void MouseMovesOverTheWindowStopTheHoverBrake();
 };
@@ -502,6 +505,55 @@ void PrmDlgTest::FrameAndLayout() {
   QVERIFY(dlg.RotateGroupBox->geometry().top() > dlg.ShakeGroupBox->geometry().bottom());
   for (QGroupBox* box : {dlg.ShakeGroupBox, dlg.RotateGroupBox}) {
     QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+}
+
+void PrmDlgTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("ja") << "ja";
+  QTest::newRow("en") << "en";
+}
+
+// Every caption fits its place, the window keeps its laid-out width where the captions fit and is
+// no wider than its widest row of controls needs, and changing the language while the window is
+// open gives the window a fresh start in that language would.
+void PrmDlgTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  FakeMainWindow main;
+  NodeBond& m = main.scene.model;
+  m.max_speed = 50;
+  m.best_len = 200;
+  m.hardness = 5.0;
+  m.repel = 2.0;
+  m.ball_d = 100;
+  m.gravity = -1.0;
+  TParamDlg before(main);  // made in Japanese, then switched
+  const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
+  TParamDlg dlg(main);
+  for (TParamDlg* window : {&dlg, &before}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  for (QGroupBox* box : {dlg.ShakeGroupBox, dlg.RotateGroupBox}) {
+    QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+  QVERIFY(dlg.width() >= 210);
+  if (language == "ja") QCOMPARE(dlg.width(), 210);
+  // Grown only as far as the shake buttons reach, or the bars' left end moved.
+  const int buttons_right = dlg.ShakeGroupBox->x() + dlg.Button6->geometry().right() + 1;
+  const QRect bar = BarOf(dlg, 0)->geometry();
+  QVERIFY2(dlg.width() == 210 || bar.width() == 120 || buttons_right == dlg.width() - 19 - 7,
+           qPrintable(QString::number(dlg.width())));
+  QVERIFY(std::abs(dlg.ZeroBtn->geometry().center().x() - BarOf(dlg, "gravity")->geometry().center().x()) <= 1);
+  QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(dlg));
+  QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(dlg));
+  if (language == "en") {
+    for (const QString& text : tamble::testing::ShownTexts(dlg)) {
+      QVERIFY2(!tamble::testing::HasJapanese(text), qPrintable(text));
+    }
   }
 }
 

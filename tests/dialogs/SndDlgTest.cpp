@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "dialogs/SndDlg.h"
+#include "sound/devices/FluidSynthDevice.h"
+#include "sound/devices/VirtualMidiPort.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/LanguageScope.h"
 
 using tamble::MidiRecorder;
 using tamble::TSoundDlg;
@@ -60,6 +63,8 @@ class SndDlgTest : public QObject {
   void TheDeviceListDropsDownWideEnoughForEveryName_data();
   void TheDeviceListDropsDownWideEnoughForEveryName();
   void LooksAsLaidOut();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void TheCheckBoxFollowsPitchBend_data();
   void TheCheckBoxFollowsPitchBend();
   void UncheckingSendsNothing();
@@ -274,6 +279,50 @@ void SndDlgTest::LooksAsLaidOut() {
   QCOMPARE(dlg.TrackBar1->tickPosition(), QSlider::TicksAbove);
   QCOMPARE(dlg.TrackBar1->maximum(), 127);
   QVERIFY(!dlg.MidiOutDevCombo->isEditable());
+}
+
+void SndDlgTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("synthesizer");  // how the list names the built-in synthesizer
+  QTest::newRow("ja") << "ja" << QString::fromUtf8(tamble::kBuiltInSynthName);
+  QTest::newRow("en") << "en" << "Built-in synthesizer (FluidSynth)";
+}
+
+// The window keeps its laid-out size in either language, every caption fits, the program's own
+// devices are named in the interface's language (the system's as the system names them), and a
+// change of language while the window is open gives what a fresh start in it would.
+void SndDlgTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, synthesizer);
+  FakeMainWindow main;
+  main.recorder.device_names = {tamble::kBuiltInSynthName, "Midi Through Port-0",
+                                tamble::kVirtualPortName};
+  StartUp(main);
+  main.scene.model.Volume = 127;
+  TSoundDlg before(main);
+  const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
+  TSoundDlg dlg(main);
+  for (TSoundDlg* window : {&dlg, &before}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  QCOMPARE(dlg.size(), QSize(214, 203));
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  QVERIFY(dlg.GroupBox1->rect().contains(dlg.GroupBox1->childrenRect()));
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(0), synthesizer);
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(1), QStringLiteral("Midi Through Port-0"));
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(2),
+           language == "ja" ? QString::fromUtf8(tamble::kVirtualPortName)
+                            : QStringLiteral("Virtual MIDI port (Tamble)"));
+  QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(dlg));
+  QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(dlg));
+  if (language == "en") {
+    for (const QString& text : tamble::testing::ShownTexts(dlg)) {
+      QVERIFY2(!tamble::testing::HasJapanese(text), qPrintable(text));
+    }
+  }
 }
 
 void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
