@@ -65,6 +65,34 @@ class CommandLineTest : public QObject {
         << QStringList{"--seconds", "1"} << int(Action::Fail) << "--seconds";
     QTest::newRow("settings without render")
         << QStringList{"--settings", "x.INI"} << int(Action::Fail) << "--settings";
+    QTest::newRow("a language") << QStringList{"--lang", "en"} << int(Action::Run) << "";
+    QTest::newRow("a language the program lacks: warned about later")
+        << QStringList{"--lang", "xx"} << int(Action::Run) << "";
+    QTest::newRow("a language without its value") << QStringList{"--lang"} << int(Action::Fail)
+                                                  << "lang";
+    QTest::newRow("help lists the language") << QStringList{"--help"} << int(Action::PrintHelp)
+                                             << "--lang <ja|en>";
+  }
+
+  // --lang is kept whatever else the line asks, so that the answer comes in that language.
+  void TheLanguageIsKeptWhateverTheAction_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");  // null: none asked for
+    QTest::newRow("none") << QStringList{"--help"} << QString();
+    QTest::newRow("with help") << QStringList{"--lang", "en", "--help"} << "en";
+    QTest::newRow("with an equals sign") << QStringList{"--lang=ja"} << "ja";
+    QTest::newRow("one dash") << QStringList{"-lang", "en", "--version"} << "en";
+    QTest::newRow("with a bad option") << QStringList{"--bogus", "--lang", "en"} << "en";
+    QTest::newRow("with a render problem") << QStringList{"--seconds", "1", "--lang", "en"} << "en";
+    QTest::newRow("as written") << QStringList{"--lang", " EN"} << " EN";
+    QTest::newRow("the last one given") << QStringList{"--lang", "ja", "--lang", "en"} << "en";
+  }
+  void TheLanguageIsKeptWhateverTheAction() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    const CommandLine line = ParseCommandLine(QStringList{"tamble"} + arguments);
+    QCOMPARE(line.language.has_value(), !language.isNull());
+    if (line.language) QCOMPARE(*line.language, language);
   }
   void ARenderRequestCarriesItsValues() {
     const CommandLine line = ParseCommandLine({"tamble", "-render", "dir/m.DAT", "--seconds", "2.5",
