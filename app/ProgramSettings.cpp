@@ -123,7 +123,9 @@ void ReadShowingSettings(TIniFile& ini, StartupSettings& startup) {
 
 QString ReadLanguageSetting(TIniFile& ini) {
   for (const SettingRow& row : SettingsTable()) {
-    if (row.read == ReadStep::kLanguage) return ini.ReadString(row.section, row.key, QString()).trimmed();
+    if (row.read == ReadStep::kLanguage) {
+      return ini.ReadString(row.section, row.key, QString()).trimmed();
+    }
   }
   return QString();
 }

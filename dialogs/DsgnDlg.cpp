@@ -170,7 +170,8 @@ void TDesignDlg::LayOutWidths() {
       if (row[column]) width = FittingWidth(*row[column], width);
     }
     for (const auto& row : rows) {
-      if (row[column]) row[column]->setGeometry(left, row[column]->y(), width, row[column]->height());
+      QPushButton* button = row[column];
+      if (button) button->setGeometry(left, button->y(), width, button->height());
     }
     left += width + kColumnGap;
   }
@@ -181,7 +182,8 @@ void TDesignDlg::LayOutWidths() {
 
   // The picture's row keeps its right end: the two check boxes widen to the left, the path box
   // gives up what they take.
-  const int boxes = FittingWidth(*StretchChkBox, FittingWidth(*BgImgCheckBox, kPictureOnBox.width()));
+  const int boxes =
+      FittingWidth(*StretchChkBox, FittingWidth(*BgImgCheckBox, kPictureOnBox.width()));
   const int boxes_left = group_width - (kColourGroup.width() - kPictureOnBox.left()) -
                          (boxes - kPictureOnBox.width());
   BgImgCheckBox->setGeometry(boxes_left, kPictureOnBox.top(), boxes, kPictureOnBox.height());

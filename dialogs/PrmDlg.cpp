@@ -188,7 +188,8 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
   RotateGroupBox = new QGroupBox(this);
   RotateGroupBox->setObjectName(QStringLiteral("RotateGroupBox"));
   RotateGroupBox->setGeometry(kGroupLeft, rotate_top, kGroupWidth, rotate_height);
-  QPushButton** rotate[6] = {&RX1Button, &RX2Button, &RY1Button, &RY2Button, &RZ1Button, &RZ2Button};
+  QPushButton** rotate[6] = {&RX1Button, &RX2Button, &RY1Button,
+                             &RY2Button, &RZ1Button, &RZ2Button};
   for (int tag = 0; tag < 6; ++tag) {
     QPushButton* button =
         MakeButton(RotateGroupBox, kRotateButtons[tag], tag, kRotateButtonHeight);

@@ -155,8 +155,8 @@ class InterfaceLanguageTest : public QObject {
         shown << button->text();
       }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(main.findChild<QAction*>(QStringLiteral("FileExportItem"))->isEnabled(),
-                             30000);
+    const QAction* export_item = main.findChild<QAction*>(QStringLiteral("FileExportItem"));
+    QTRY_VERIFY_WITH_TIMEOUT(export_item->isEnabled(), 30000);
     const QString not_a_picture = out.filePath("notes.png");
     {
       QFile file(not_a_picture);

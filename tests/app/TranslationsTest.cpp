@@ -88,7 +88,8 @@ class TranslationsTest : public QObject {
                                                              : settings;
     QVERIFY2(choice.warning.contains("\"" + value + "\""), qPrintable(choice.warning));
     QVERIFY2(choice.warning.contains(QStringLiteral("日本語で表示します")), qPrintable(choice.warning));
-    QVERIFY2(choice.warning.contains(QStringLiteral("showing Japanese")), qPrintable(choice.warning));
+    QVERIFY2(choice.warning.contains(QStringLiteral("showing Japanese")),
+             qPrintable(choice.warning));
   }
 
   // The lookup of a run: TAMBLE_LANG, then the settings file's Language, never the locale.

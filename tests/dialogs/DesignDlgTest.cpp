@@ -190,7 +190,8 @@ void DesignDlgTest::LayoutHoldsInEitherLanguage() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  QVERIFY2(testing::ClippedTexts(&dlg).isEmpty(), qPrintable(testing::ClippedTexts(&dlg).join(", ")));
+  QVERIFY2(testing::ClippedTexts(&dlg).isEmpty(),
+           qPrintable(testing::ClippedTexts(&dlg).join(", ")));
   QCOMPARE(dlg.height(), 201);
   QVERIFY(dlg.width() >= 347);
   if (language == "ja") QCOMPARE(dlg.width(), 347);

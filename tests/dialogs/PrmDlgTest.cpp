@@ -68,6 +68,16 @@ void SetField(FakeMainWindow& main, int tag, double v) {
   tamble::SetBarValue(RowOf(tag), places, v);
 }
 
+// Gives the model the values whose labels are the widest texts the value labels show.
+void ShowWidestValues(NodeBond& m) {
+  m.max_speed = 50;
+  m.best_len = 200;
+  m.hardness = 5.0;
+  m.repel = 2.0;
+  m.ball_d = 100;
+  m.gravity = -1.0;
+}
+
 QPushButton* ShakeButton(TParamDlg& dlg, int tag) {
   QPushButton* buttons[] = {dlg.Button2, dlg.Button3, dlg.Button4,
                             dlg.Button5, dlg.Button1, dlg.Button6};
@@ -472,14 +482,7 @@ void PrmDlgTest::RotateButtons() {
 
 void PrmDlgTest::FrameAndLayout() {
   FakeMainWindow main;
-  NodeBond& m = main.scene.model;
-  // The widest texts the value labels show.
-  m.max_speed = 50;
-  m.best_len = 200;
-  m.hardness = 5.0;
-  m.repel = 2.0;
-  m.ball_d = 100;
-  m.gravity = -1.0;
+  ShowWidestValues(main.scene.model);
   TParamDlg dlg(main);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("パラメータ"));
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
@@ -520,13 +523,7 @@ void PrmDlgTest::LayoutHoldsInEitherLanguage_data() {
 void PrmDlgTest::LayoutHoldsInEitherLanguage() {
   QFETCH(QString, language);
   FakeMainWindow main;
-  NodeBond& m = main.scene.model;
-  m.max_speed = 50;
-  m.best_len = 200;
-  m.hardness = 5.0;
-  m.repel = 2.0;
-  m.ball_d = 100;
-  m.gravity = -1.0;
+  ShowWidestValues(main.scene.model);
   TParamDlg before(main);  // made in Japanese, then switched
   const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
   TParamDlg dlg(main);
@@ -547,7 +544,8 @@ void PrmDlgTest::LayoutHoldsInEitherLanguage() {
   const QRect bar = BarOf(dlg, 0)->geometry();
   QVERIFY2(dlg.width() == 210 || bar.width() == 120 || buttons_right == dlg.width() - 19 - 7,
            qPrintable(QString::number(dlg.width())));
-  QVERIFY(std::abs(dlg.ZeroBtn->geometry().center().x() - BarOf(dlg, "gravity")->geometry().center().x()) <= 1);
+  const int gravity_middle = BarOf(dlg, "gravity")->geometry().center().x();
+  QVERIFY(std::abs(dlg.ZeroBtn->geometry().center().x() - gravity_middle) <= 1);
   QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(dlg));
   QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(dlg));
   if (language == "en") {

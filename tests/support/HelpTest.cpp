@@ -89,7 +89,8 @@ class HelpTest : public QObject {
   void TheEnglishPagesMirrorTheJapaneseOnes() {
     const QDir japanese(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help"));
     const QDir english(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/en"));
-    QCOMPARE(english.entryList({"*.html"}, QDir::Files), japanese.entryList({"*.html"}, QDir::Files));
+    QCOMPARE(english.entryList({"*.html"}, QDir::Files),
+             japanese.entryList({"*.html"}, QDir::Files));
     const QRegularExpression anchor(QStringLiteral("id=\"([^\"]+)\""));
     const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
     auto all = [](const QRegularExpression& pattern, const QString& html) {
