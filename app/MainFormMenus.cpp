@@ -1,5 +1,6 @@
 // The main window's menus, popup menu and actions.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -48,6 +49,20 @@ void TTambleMainForm::BuildMenus() {
   connect(AllowCutAction, &QAction::triggered, this, &TTambleMainForm::AllowCutActionExecute);
   connect(Show3DAction, &QAction::triggered, this, &TTambleMainForm::Show3DActionExecute);
   connect(DelBondAction, &QAction::triggered, this, &TTambleMainForm::DelBondActionExecute);
+  // Undo and redo answer their keys in every window of the program, the tool windows included;
+  // they are the only items with keys. Disabled until there is something to undo or redo.
+  UndoAction = MakeAction(this, "UndoAction", tr("元に戻す(&U)"), false);
+  UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  RedoAction = MakeAction(this, "RedoAction", tr("やり直し(&Y)"), false);
+  RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {UndoAction, RedoAction}) {
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    action->setEnabled(false);
+    addAction(action);  // the keys work while the popup menu is closed
+  }
+  connect(UndoAction, &QAction::triggered, this, &TTambleMainForm::UndoActionExecute);
+  connect(RedoAction, &QAction::triggered, this, &TTambleMainForm::RedoActionExecute);
 
   // Main menu.
   QMenuBar* bar = menuBar();
@@ -75,6 +90,9 @@ void TTambleMainForm::BuildMenus() {
 
   // Popup menu, opened only by the mouse handlers.
   PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+  PopupMenu1->addAction(UndoAction);
+  PopupMenu1->addAction(RedoAction);
+  PopupMenu1->addSeparator();
   PopAddItem = Named(PopupMenu1->addAction(QStringLiteral("球を追加(&A)")), "PopAddItem");
   PopDelItem = Named(PopupMenu1->addAction(QStringLiteral("球を削除(&K)")), "PopDelItem");
   PopupMenu1->addAction(DelBondAction);
@@ -129,6 +147,10 @@ void TTambleMainForm::UpdateActions() {
   AllowCutAction->setChecked(model_->allow_cut);
   Show3DAction->setChecked(model_->is3D);
   DelBondAction->setEnabled(model_->sel_bond != nullptr);
+  if (history_) {
+    UndoAction->setEnabled(history_->CanUndo());
+    RedoAction->setEnabled(history_->CanRedo());
+  }
 }
 
 void TTambleMainForm::PopupMenu1Popup() {
@@ -176,7 +198,7 @@ void TTambleMainForm::Show3DActionExecute() {
 }
 
 void TTambleMainForm::DelBondActionExecute() {
-  model_->DelBond();
+  UndoableEdit(tr("紐を切る"), [this] { model_->DelBond(); });
   UpdateActions();
 }
 

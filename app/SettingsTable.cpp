@@ -9,6 +9,7 @@
 #include "app/SettingsValues.h"
 #include "model/NodeBond.h"
 #include "model/Numeric.h"
+#include "model/Scale.h"
 #include "sound/MidiPort.h"
 #include "support/BackgroundState.h"
 
@@ -102,6 +103,52 @@ SettingPlace Volume() {
   return place;
 }
 
+// The scale the notes are moved into, by its name in the file; reading keeps to the choices, so an
+// unknown name has become the default ("none") before it gets here.
+SettingPlace ScaleOfModel() {
+  SettingPlace place;
+  place.get = [](const SettingsPlaces& places, int) {
+    return SettingValue(QString::fromLatin1(ScaleName(places.model->scale)));
+  };
+  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    places.model->scale =
+        ScaleNamed(std::get<QString>(value).toStdString()).value_or(Scale::kNone);
+  };
+  return place;
+}
+
+// The scale's key, by its name ("C" .. "B").
+SettingPlace ScaleKeyOfModel() {
+  SettingPlace place;
+  place.get = [](const SettingsPlaces& places, int) {
+    return SettingValue(QString::fromLatin1(KeyName(places.model->scale_key)));
+  };
+  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    const QString name = std::get<QString>(value);
+    places.model->scale_key = 0;
+    for (int key = 0; key < kKeyCount; ++key) {
+      if (name.compare(QLatin1String(KeyName(key)), Qt::CaseInsensitive) == 0) {
+        places.model->scale_key = key;
+      }
+    }
+  };
+  return place;
+}
+
+QStringList ScaleChoices() {
+  QStringList names;
+  for (int i = 0; i < kScaleCount; ++i) {
+    names << QString::fromLatin1(ScaleName(static_cast<Scale>(i)));
+  }
+  return names;
+}
+
+QStringList KeyChoices() {
+  QStringList names;
+  for (int key = 0; key < kKeyCount; ++key) names << QString::fromLatin1(KeyName(key));
+  return names;
+}
+
 // --- Parameter window scales ---------------------------------------------------------------------
 // A double set from a bar is the double nearest the exact quotient (position 70 gives 0.7). The
 // labels are formatted in the C locale (QString::asprintf), so "." whatever the user's locale.
@@ -154,6 +201,11 @@ SettingRow Row(const QString& section, const char* key, SettingKind kind, const 
 
 SettingRow WithBar(SettingRow row, const ParamBar& bar) {
   row.bar = bar;
+  return row;
+}
+
+SettingRow WithChoices(SettingRow row, const QStringList& choices) {
+  row.choices = choices;
   return row;
 }
 
@@ -217,6 +269,12 @@ std::vector<SettingRow> BuildTable() {
   rows.push_back(Row(kSoundSection, "driver", K::kInteger, "0", R::kDevice,
                      InPort<&TMidiPort::DeviceId>()));
   AddPrograms(rows);
+  // The scale came after the rest of the section: its keys stand at the end, read once the model
+  // that keeps them exists.
+  rows.push_back(WithChoices(
+      Row(kSoundSection, "scale", K::kChoice, "none", R::kModel, ScaleOfModel()), ScaleChoices()));
+  rows.push_back(WithChoices(
+      Row(kSoundSection, "scale_key", K::kChoice, "C", R::kModel, ScaleKeyOfModel()), KeyChoices()));
 
   // [Parameters]; the bars' captions: 減衰度 damping, 最高速 top speed, 紐長 string length,
   // 紐堅さ string stiffness, 反発力 repulsion, 球直径 ball diameter, 重力 gravity.

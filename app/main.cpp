@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     tamble::TambleWindows windows;
     tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
-    tamble::SignalCloser closer(&main_form);
+    tamble::SignalCloser closer([&main_form] { main_form.CloseWithoutAsking(); });
     main_form.show();
     QApplication::exec();
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "dialogs/SndDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
 #include "model/NodeBond.h"
+#include "model/Scale.h"
 #include "sound/InstrumentNames.h"
 #include "sound/MidiPort.h"
 #include "support/Help.h"
@@ -21,7 +23,10 @@ namespace tamble {
 namespace {
 
 constexpr int kClientWidth = 214;
-constexpr int kClientHeight = 203;
+// The laid-out 203 pixels and, below the volume, the scale and its key.
+constexpr int kScaleTop = 203;
+constexpr int kRowPitch = 26;
+constexpr int kClientHeight = kScaleTop + 2 * kRowPitch + 4;
 constexpr int kVolumeTickInterval = 16;
 // The check box has a help context of its own.
 constexpr int kCheckBoxHelp = kHelpParameters;
@@ -90,6 +95,17 @@ TSoundDlg::TSoundDlg(MainWindowAccess& main, QWidget* parent)
   // valueChanged: moves by the user and by FormShow alike, but only when the position changes.
   connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
+  ScaleLabel = MakeLabel(this, QCoreApplication::translate("TSoundDlg", "スケール"),
+                         QRect(8, kScaleTop + 4, 52, 14));
+  ScaleCombo = MakeList(this, "ScaleCombo", QRect(64, kScaleTop, 140, 21));
+  ScaleLabel->setBuddy(ScaleCombo);
+  connect(ScaleCombo, &QComboBox::activated, this, [this] { ScaleComboChange(); });
+  KeyLabel = MakeLabel(this, QCoreApplication::translate("TSoundDlg", "キー"),
+                       QRect(8, kScaleTop + kRowPitch + 4, 52, 14));
+  KeyCombo = MakeList(this, "KeyCombo", QRect(64, kScaleTop + kRowPitch, 60, 21));
+  KeyLabel->setBuddy(KeyCombo);
+  connect(KeyCombo, &QComboBox::activated, this, [this] { KeyComboChange(); });
+
   setFixedSize(kClientWidth, kClientHeight);
   FormCreate();
 }
@@ -110,6 +126,21 @@ void TSoundDlg::FormCreate() {
     ComboBox2->addItem(name);
     ComboBox3->addItem(name);
   }
+  // The scales in the order of Scale, so that an item's index is its scale.
+  const char* const kScaleCaptions[kScaleCount] = {
+      QT_TRANSLATE_NOOP("TSoundDlg", "なし"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "メジャー"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "ナチュラルマイナー"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "メジャーペンタトニック"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "マイナーペンタトニック"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "ブルース"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "ドリアン"),
+      QT_TRANSLATE_NOOP("TSoundDlg", "ホールトーン"),
+  };
+  for (const char* caption : kScaleCaptions) {
+    ScaleCombo->addItem(QCoreApplication::translate("TSoundDlg", caption));
+  }
+  for (int key = 0; key < kKeyCount; ++key) KeyCombo->addItem(QString::fromLatin1(KeyName(key)));
   // Nothing is picked until the first show.
   MidiOutDevCombo->setCurrentIndex(-1);
   ComboBox2->setCurrentIndex(-1);
@@ -137,6 +168,9 @@ void TSoundDlg::FormShow() {
   VolumeLabel->setText(QString::number(model.Volume));
   // The slider clamps a volume outside 0..127 and, when it moves, TrackBar1Change writes it back.
   TrackBar1->setValue(model.Volume);
+  select(ScaleCombo, static_cast<int>(model.scale));
+  select(KeyCombo, ((model.scale_key % kKeyCount) + kKeyCount) % kKeyCount);
+  KeyCombo->setEnabled(model.scale != Scale::kNone);
 }
 
 void TSoundDlg::MidiOutDevComboChange() {
@@ -169,6 +203,20 @@ void TSoundDlg::TrackBar1Change() {
   VolumeLabel->setText(QString::number(volume));
   TMidiPort& port = main_.MidiPort();
   for (int channel = 0; channel < TMidiPort::kChannels; ++channel) port.SetVolume(channel, volume);
+}
+
+void TSoundDlg::ScaleComboChange() {
+  const int index = ScaleCombo->currentIndex();
+  if (index < 0 || index >= kScaleCount) return;
+  main_.Model().scale = static_cast<Scale>(index);
+  // The key means nothing without a scale.
+  KeyCombo->setEnabled(main_.Model().scale != Scale::kNone);
+}
+
+void TSoundDlg::KeyComboChange() {
+  const int index = KeyCombo->currentIndex();
+  if (index < 0 || index >= kKeyCount) return;
+  main_.Model().scale_key = index;
 }
 
 void TSoundDlg::keyPressEvent(QKeyEvent* event) {

@@ -259,7 +259,8 @@ void SndDlgTest::LooksAsLaidOut() {
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
   QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
-  QCOMPARE(dlg.size(), QSize(214, 203));
+  // As laid out, and taller by the scale and its key below the volume.
+  QCOMPARE(dlg.size(), QSize(214, 259));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
   dlg.show();
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "model/NodeBond.h"
@@ -13,27 +12,16 @@
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/TempFolder.h"
+#include "tests/model/ModelFields.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace tamble {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing::FieldsOf;
+using testing::ModelFields;
 using testing::Scene;
-
-// The fields an edit may change, read straight off the records.
-struct Fields {
-  std::vector<std::tuple<double, double, double, double, double, double, bool>> balls;
-  std::vector<std::tuple<int, int, bool>> strings;
-  bool operator==(const Fields& o) const { return balls == o.balls && strings == o.strings; }
-};
-
-Fields FieldsOf(const NodeBond& m) {
-  Fields f;
-  for (const auto& n : m.nodes) f.balls.emplace_back(n->x, n->y, n->z, n->vx, n->vy, n->vz, n->alive);
-  for (const auto& b : m.bonds) f.strings.emplace_back(b->node1, b->node2, b->alive);
-  return f;
-}
 
 // Four balls: a string 0-1 at rest, a string 1-2 five rest lengths long (it sounds and tears), and
 // ball 3 alone; a recorder on the port.
@@ -108,10 +96,10 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
     EditScene s;
     NodeBond& m = s.model();
     m.nodes[2]->vx = 1.5;  // some motion to bring back
-    const Fields before = FieldsOf(m);
+    const ModelFields before = FieldsOf(m);
     const ModelSnapshot before_snapshot = m.TakeSnapshot();
     c.edit(s);
-    const Fields after = FieldsOf(m);
+    const ModelFields after = FieldsOf(m);
     const ModelSnapshot after_snapshot = m.TakeSnapshot();
     ASSERT_FALSE(after == before) << "the edit changed nothing";
     EXPECT_TRUE(after_snapshot != before_snapshot);
@@ -126,7 +114,7 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
     const size_t sent = s.recorder.Messages().size();
     const RandomSource random = SharedRandom();
     m.Restore(before_snapshot);
-    EXPECT_TRUE(FieldsOf(m) == before) << "undo";
+    EXPECT_EQ(FieldsOf(m).FirstDifference(before), "") << "undo";
     std::multiset<std::pair<int, int>> ended;
     for (const Bytes& msg : s.SentSince(sent)) {
       ASSERT_EQ(msg.size(), 3u);
@@ -140,7 +128,7 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
 
     m.Step(true);
     m.Restore(after_snapshot);
-    EXPECT_TRUE(FieldsOf(m) == after) << "redo";
+    EXPECT_EQ(FieldsOf(m).FirstDifference(after), "") << "redo";
   }
 }
 
