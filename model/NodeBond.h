@@ -181,7 +181,8 @@ class NodeBond {
   // --- Model file --------------------------------------------------------------------------------
   // Replace the model with a file's balls and strings; write it (compacting first). Both throw
   // std::runtime_error naming the path and the reason when the file cannot be read or written.
-  void LoadFile(const std::string& path);
+  // Loading returns whether it replaced the model: a file that is missing or has no lines leaves it.
+  bool LoadFile(const std::string& path);
   void SaveFile(const std::string& path);
 
  private:
