@@ -95,7 +95,10 @@ bool ModelHistory::CloseGesture() {
   return true;
 }
 
-void ModelHistory::Push(Step* step) { stack_.push(step); }
+void ModelHistory::Push(Step* step) {
+  stack_.push(step);
+  emit StepAdded();
+}
 
 void ModelHistory::Undo() {
   CloseGesture();

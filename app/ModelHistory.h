@@ -71,6 +71,8 @@ class ModelHistory : public QObject {
   void ModifiedChanged(bool modified);
   void CanUndoChanged(bool can_undo);
   void CanRedoChanged(bool can_redo);
+  // An edit became a new step (the oldest may have gone to make room for it).
+  void StepAdded();
 
  private:
   class Step;

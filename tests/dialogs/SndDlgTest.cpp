@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dialogs/SndDlg.h"
+#include "model/Scale.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 using tamble::MidiRecorder;
@@ -60,6 +61,7 @@ class SndDlgTest : public QObject {
   void TheCheckBoxFollowsPitchBend();
   void UncheckingSendsNothing();
   void MouseMovesOverTheWindowStopTheHoverBrake();
+  void TheScaleAndItsKeyGoToTheModelAndBack();
 };
 
 void SndDlgTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
@@ -345,5 +347,41 @@ void SndDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
+void SndDlgTest::TheScaleAndItsKeyGoToTheModelAndBack() {
+  FakeMainWindow main;
+  StartUp(main);
+  tamble::NodeBond& model = main.scene.model;
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();  // the first show sends the volume
+  // None at first, its key C and idle until there is a scale.
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("なし"));
+  QCOMPARE(dlg.ScaleCombo->count(), tamble::kScaleCount);
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("C"));
+  QCOMPARE(dlg.KeyCombo->count(), 12);
+  QCOMPARE(dlg.KeyCombo->itemText(11), QStringLiteral("B"));
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+
+  PickItem(dlg.ScaleCombo, 3);
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("メジャーペンタトニック"));
+  QCOMPARE(model.scale, tamble::Scale::kMajorPentatonic);
+  QVERIFY(dlg.KeyCombo->isEnabled());
+  PickItem(dlg.KeyCombo, 9);
+  QCOMPARE(model.scale_key, 9);
+  QVERIFY(main.recorder.events.empty());  // nothing is sent: the next note is in the scale
+
+  // Shown again, the window shows what the model holds.
+  dlg.hide();
+  model.scale = tamble::Scale::kWholeTone;
+  model.scale_key = 14;  // beyond B: counted round
+  dlg.show();
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("ホールトーン"));
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("D"));
+  PickItem(dlg.ScaleCombo, 0);
+  QCOMPARE(model.scale, tamble::Scale::kNone);
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+}
+
 QTEST_MAIN(SndDlgTest)
+
 #include "SndDlgTest.moc"
