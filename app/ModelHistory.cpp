@@ -100,37 +100,28 @@ void ModelHistory::Push(Step* step) {
   emit StepAdded();
 }
 
-void ModelHistory::Undo() {
-  CloseGesture();
-  if (!stack_.canUndo()) return;
-  const auto* step = static_cast<const Step*>(stack_.command(stack_.index() - 1));
-  const bool saved = stack_.isClean();
-  stack_.undo();
-  if (step->RenamesFile()) {
-    // One clean state serves both files: the one left keeps its answer for a redo, the one
-    // reached gets back its own.
-    step->saved_after_ = saved;
-    if (step->saved_before_) {
-      stack_.setClean();
-    } else {
-      stack_.resetClean();
-    }
-  }
-}
+void ModelHistory::Undo() { Walk(true); }
 
-void ModelHistory::Redo() {
+void ModelHistory::Redo() { Walk(false); }
+
+void ModelHistory::Walk(bool back) {
   CloseGesture();
-  if (!stack_.canRedo()) return;
-  const auto* step = static_cast<const Step*>(stack_.command(stack_.index()));
+  if (back ? !stack_.canUndo() : !stack_.canRedo()) return;
+  const auto* step = static_cast<const Step*>(stack_.command(stack_.index() - (back ? 1 : 0)));
   const bool saved = stack_.isClean();
-  stack_.redo();
-  if (step->RenamesFile()) {
-    step->saved_before_ = saved;
-    if (step->saved_after_) {
-      stack_.setClean();
-    } else {
-      stack_.resetClean();
-    }
+  if (back) {
+    stack_.undo();
+  } else {
+    stack_.redo();
+  }
+  if (!step->RenamesFile()) return;
+  // One clean state serves the files on both sides of the step: the side left keeps its answer for
+  // the way back, the side reached gets back its own.
+  (back ? step->saved_after_ : step->saved_before_) = saved;
+  if (back ? step->saved_before_ : step->saved_after_) {
+    stack_.setClean();
+  } else {
+    stack_.resetClean();
   }
 }
 

@@ -77,6 +77,8 @@ class ModelHistory : public QObject {
  private:
   class Step;
 
+  // One step back (undo) or forward (redo).
+  void Walk(bool back);
   // Puts back a state of the history, with its file name when the step changed it.
   void PutBack(const ModelSnapshot& snapshot, const std::optional<QString>& file);
   // Ends an open gesture: a step when it joined or tore a string. Returns whether one was open.

@@ -103,51 +103,34 @@ SettingPlace Volume() {
   return place;
 }
 
-// The scale the notes are moved into, by its name in the file; reading keeps to the choices, so an
-// unknown name has become the default ("none") before it gets here.
-SettingPlace ScaleOfModel() {
+// A model field that holds one of `Count` values, kept in the file by name: NameOf(i) names value
+// i. Reading keeps to the names (NamesOf), so a name none has is the default before it gets here.
+template <auto Field, int Count, const char* (*NameOf)(int)>
+SettingPlace NamedInModel() {
   SettingPlace place;
   place.get = [](const SettingsPlaces& places, int) {
-    return SettingValue(QString::fromLatin1(ScaleName(places.model->scale)));
+    return SettingValue(QString::fromLatin1(NameOf(static_cast<int>(places.model->*Field))));
   };
   place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
-    places.model->scale =
-        ScaleNamed(std::get<QString>(value).toStdString()).value_or(Scale::kNone);
-  };
-  return place;
-}
-
-// The scale's key, by its name ("C" .. "B").
-SettingPlace ScaleKeyOfModel() {
-  SettingPlace place;
-  place.get = [](const SettingsPlaces& places, int) {
-    return SettingValue(QString::fromLatin1(KeyName(places.model->scale_key)));
-  };
-  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    using T = std::remove_reference_t<decltype(places.model->*Field)>;
     const QString name = std::get<QString>(value);
-    places.model->scale_key = 0;
-    for (int key = 0; key < kKeyCount; ++key) {
-      if (name.compare(QLatin1String(KeyName(key)), Qt::CaseInsensitive) == 0) {
-        places.model->scale_key = key;
-      }
+    int index = 0;
+    for (int i = 0; i < Count; ++i) {
+      if (name.compare(QLatin1String(NameOf(i)), Qt::CaseInsensitive) == 0) index = i;
     }
+    places.model->*Field = static_cast<T>(index);
   };
   return place;
 }
 
-QStringList ScaleChoices() {
+template <int Count, const char* (*NameOf)(int)>
+QStringList NamesOf() {
   QStringList names;
-  for (int i = 0; i < kScaleCount; ++i) {
-    names << QString::fromLatin1(ScaleName(static_cast<Scale>(i)));
-  }
+  for (int i = 0; i < Count; ++i) names << QString::fromLatin1(NameOf(i));
   return names;
 }
 
-QStringList KeyChoices() {
-  QStringList names;
-  for (int key = 0; key < kKeyCount; ++key) names << QString::fromLatin1(KeyName(key));
-  return names;
-}
+const char* ScaleNameOf(int scale) { return ScaleName(static_cast<Scale>(scale)); }
 
 // --- Parameter window scales ---------------------------------------------------------------------
 // A double set from a bar is the double nearest the exact quotient (position 70 gives 0.7). The
@@ -271,10 +254,12 @@ std::vector<SettingRow> BuildTable() {
   AddPrograms(rows);
   // The scale came after the rest of the section: its keys stand at the end, read once the model
   // that keeps them exists.
-  rows.push_back(WithChoices(
-      Row(kSoundSection, "scale", K::kChoice, "none", R::kModel, ScaleOfModel()), ScaleChoices()));
-  rows.push_back(WithChoices(
-      Row(kSoundSection, "scale_key", K::kChoice, "C", R::kModel, ScaleKeyOfModel()), KeyChoices()));
+  rows.push_back(WithChoices(Row(kSoundSection, "scale", K::kChoice, "none", R::kModel,
+                                 NamedInModel<&NodeBond::scale, kScaleCount, ScaleNameOf>()),
+                             NamesOf<kScaleCount, ScaleNameOf>()));
+  rows.push_back(WithChoices(Row(kSoundSection, "scale_key", K::kChoice, "C", R::kModel,
+                                 NamedInModel<&NodeBond::scale_key, kKeyCount, KeyName>()),
+                             NamesOf<kKeyCount, KeyName>()));
 
   // [Parameters]; the bars' captions: 減衰度 damping, 最高速 top speed, 紐長 string length,
   // 紐堅さ string stiffness, 反発力 repulsion, 球直径 ball diameter, 重力 gravity.

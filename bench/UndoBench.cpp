@@ -1,25 +1,15 @@
-// What one undo step costs on a ring of N balls with N extra strings (2N strings in all): taking a
+// What one undo step costs on the benchmarks' ring of N balls and 2N strings (BenchRing.h): taking a
 // snapshot (twice per edit: before and after), putting one back (every undo and redo), and the
 // memory of the history at its limit of 100 steps, two snapshots each.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRing.h"
 #include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
-#include "model/Random.h"
 
 namespace {
 
 constexpr int kSteps = 100;  // the history's limit
-
-void BuildRing(tamble::NodeBond& model, int n) {
-  tamble::RandomSource random(1234);
-  for (int i = 0; i < n; ++i) {
-    model.AddNode(10 + random.Below(1900), 10 + random.Below(1060), random.Below(1000));
-  }
-  for (int i = 0; i < n; ++i) model.JoinNodes(i, (i + 1) % n);
-  const size_t want = model.bonds.size() + static_cast<size_t>(n);
-  while (n > 2 && model.bonds.size() < want) model.JoinNodes(random.Below(n), random.Below(n));
-}
 
 void Counters(benchmark::State& state, const tamble::NodeBond& model) {
   const double bytes = static_cast<double>(model.TakeSnapshot().Bytes());
@@ -31,7 +21,7 @@ void Counters(benchmark::State& state, const tamble::NodeBond& model) {
 void BM_TakeSnapshot(benchmark::State& state) {
   tamble::HeadlessHost host(1920, 1080);
   tamble::NodeBond model(&host);
-  BuildRing(model, static_cast<int>(state.range(0)));
+  tamble::BuildRing(model, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     tamble::ModelSnapshot snapshot = model.TakeSnapshot();
     benchmark::DoNotOptimize(snapshot.balls.data());
@@ -43,7 +33,7 @@ void BM_Restore(benchmark::State& state) {
   tamble::HeadlessHost host(1920, 1080);
   tamble::NodeBond model(&host);
   model.back_shape = &host;
-  BuildRing(model, static_cast<int>(state.range(0)));
+  tamble::BuildRing(model, static_cast<int>(state.range(0)));
   const tamble::ModelSnapshot snapshot = model.TakeSnapshot();
   for (auto _ : state) {
     model.Restore(snapshot);
