@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRect>
 #include <QShowEvent>
 #include <QSlider>
 #include <string>
@@ -23,10 +24,14 @@ namespace tamble {
 namespace {
 
 constexpr int kClientWidth = 214;
-// The laid-out 203 pixels and, below the volume, the scale and its key.
+// The laid-out 203 pixels and, below the volume, the scale under its label across the window (as
+// the device list, so that the longest name shows whole), then its key.
 constexpr int kScaleTop = 203;
-constexpr int kRowPitch = 26;
-constexpr int kClientHeight = kScaleTop + 2 * kRowPitch + 4;
+constexpr QRect kScaleLabelPlace(8, kScaleTop + 2, 120, 14);
+constexpr QRect kScaleComboPlace(8, kScaleTop + 18, 196, 21);
+constexpr QRect kKeyLabelPlace(8, kScaleTop + 47, 52, 14);
+constexpr QRect kKeyComboPlace(64, kScaleTop + 43, 60, 21);
+constexpr int kClientHeight = kScaleTop + 43 + 21 + 8;
 constexpr int kVolumeTickInterval = 16;
 // The check box has a help context of its own.
 constexpr int kCheckBoxHelp = kHelpParameters;
@@ -95,14 +100,13 @@ TSoundDlg::TSoundDlg(MainWindowAccess& main, QWidget* parent)
   // valueChanged: moves by the user and by FormShow alike, but only when the position changes.
   connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
-  ScaleLabel = MakeLabel(this, QCoreApplication::translate("TSoundDlg", "スケール"),
-                         QRect(8, kScaleTop + 4, 52, 14));
-  ScaleCombo = MakeList(this, "ScaleCombo", QRect(64, kScaleTop, 140, 21));
+  ScaleLabel =
+      MakeLabel(this, QCoreApplication::translate("TSoundDlg", "スケール"), kScaleLabelPlace);
+  ScaleCombo = MakeList(this, "ScaleCombo", kScaleComboPlace);
   ScaleLabel->setBuddy(ScaleCombo);
   connect(ScaleCombo, &QComboBox::activated, this, [this] { ScaleComboChange(); });
-  KeyLabel = MakeLabel(this, QCoreApplication::translate("TSoundDlg", "キー"),
-                       QRect(8, kScaleTop + kRowPitch + 4, 52, 14));
-  KeyCombo = MakeList(this, "KeyCombo", QRect(64, kScaleTop + kRowPitch, 60, 21));
+  KeyLabel = MakeLabel(this, QCoreApplication::translate("TSoundDlg", "キー"), kKeyLabelPlace);
+  KeyCombo = MakeList(this, "KeyCombo", kKeyComboPlace);
   KeyLabel->setBuddy(KeyCombo);
   connect(KeyCombo, &QComboBox::activated, this, [this] { KeyComboChange(); });
 

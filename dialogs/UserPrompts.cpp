@@ -28,7 +28,7 @@ class QtPrompts : public UserPrompts {
   }
   SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) override {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamble"),
-                    QCoreApplication::translate("UserPrompts", "%1 への変更を保存しますか?")
+                    QCoreApplication::translate("UserPrompts", "%1 への変更を保存しますか？")
                         .arg(file_name),
                     QMessageBox::NoButton, parent);
     box.setInformativeText(

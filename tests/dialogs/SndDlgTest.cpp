@@ -262,12 +262,15 @@ void SndDlgTest::LooksAsLaidOut() {
   QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
   // As laid out, and taller by the scale and its key below the volume.
-  QCOMPARE(dlg.size(), QSize(214, 259));
+  QCOMPARE(dlg.size(), QSize(214, 275));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
   dlg.show();
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
            qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  // The longest scale name shows whole.
+  dlg.ScaleCombo->setCurrentIndex(int(tamble::Scale::kMajorPentatonic));
+  QVERIFY(dlg.ScaleCombo->sizeHint().width() <= dlg.ScaleCombo->width());
   QCOMPARE(dlg.TrackBar1->tickInterval(), 16);
   QCOMPARE(dlg.TrackBar1->tickPosition(), QSlider::TicksAbove);
   QCOMPARE(dlg.TrackBar1->maximum(), 127);
