@@ -27,13 +27,22 @@ void TTambleMainForm::UndoableEdit(const QString& name, const std::function<void
   }
 }
 
-void TTambleMainForm::UndoActionExecute() { history_->Undo(); }
+// The history lives from creation to destruction; these guard the moments around them.
+void TTambleMainForm::UndoActionExecute() {
+  if (history_) history_->Undo();
+}
 
-void TTambleMainForm::RedoActionExecute() { history_->Redo(); }
+void TTambleMainForm::RedoActionExecute() {
+  if (history_) history_->Redo();
+}
 
-void TTambleMainForm::BallGestureBegins() { history_->GestureBegins(); }
+void TTambleMainForm::BallGestureBegins() {
+  if (history_) history_->GestureBegins();
+}
 
-void TTambleMainForm::BallGestureEnds() { history_->GestureEnds(); }
+void TTambleMainForm::BallGestureEnds() {
+  if (history_) history_->GestureEnds();
+}
 
 void TTambleMainForm::SetModelFile(const QString& path) {
   DataFileName = path;

@@ -59,8 +59,11 @@ ModelHistory::ModelHistory(NodeBond& model, Window& window, QObject* parent)
   connect(&stack_, &QUndoStack::canRedoChanged, this, &ModelHistory::CanRedoChanged);
 }
 
-// The stack goes first, while the steps it deletes can still reach the history.
-ModelHistory::~ModelHistory() { stack_.clear(); }
+ModelHistory::~ModelHistory() {
+  // Emptying the stack changes its states; nobody is to hear of it from a history going away.
+  disconnect(&stack_, nullptr, this, nullptr);
+  stack_.clear();
+}
 
 void ModelHistory::Edit(const QString& name, const std::function<void()>& edit) {
   // A drag under way is a step of its own, before this one; it goes on afterwards.
