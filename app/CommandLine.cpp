@@ -3,9 +3,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <cmath>
 #include <cstdio>
 
 #include "TambleVersion.h"
+#include "export/ExportFormat.h"
 
 namespace tamble {
 
@@ -50,6 +53,45 @@ QString ProgramName(const QStringList& arguments) {
   return QFileInfo(arguments.constFirst()).fileName();
 }
 
+// The render options, checked once the parser has read them. Empty when they are sound.
+QString RenderProblem(const QCommandLineParser& parser, const QCommandLineOption& render,
+                      const QCommandLineOption& seconds, const QCommandLineOption& output,
+                      const QCommandLineOption& settings, RenderRequest* request) {
+  if (!parser.isSet(render)) {
+    for (const QCommandLineOption* option : {&seconds, &output, &settings}) {
+      if (parser.isSet(*option)) {
+        return Tr("--%1 は --render と一緒に使います").arg(option->names().constFirst());
+      }
+    }
+    return QString();
+  }
+  request->model_file = parser.value(render);
+  if (request->model_file.isEmpty()) return Tr("--render にモデルファイルを指定してください");
+  if (!parser.isSet(seconds)) return Tr("--render には --seconds で秒数を指定してください");
+  if (!parser.isSet(output) || parser.value(output).isEmpty()) {
+    return Tr("--render には --output で書き出すファイルを指定してください");
+  }
+  bool number = false;
+  request->seconds = QLocale::c().toDouble(parser.value(seconds), &number);
+  if (!number || !std::isfinite(request->seconds) || request->seconds > kLongestRenderSeconds ||
+      RenderTicks(request->seconds) < 1) {
+    return Tr("--seconds の値 \"%1\" は使えません (%2 から %3 までの秒数を指定してください)")
+        .arg(parser.value(seconds))
+        .arg(kRenderTickMs / 1000.0)
+        .arg(kLongestRenderSeconds);
+  }
+  request->output_file = parser.value(output);
+  if (!ExportFormatOfPath(request->output_file.toStdString())) {
+    return Tr("--output の拡張子は .mid .wav .flac .ogg のどれかにしてください: %1")
+        .arg(request->output_file);
+  }
+  request->settings_file = parser.value(settings);
+  if (parser.isSet(settings) && request->settings_file.isEmpty()) {
+    return Tr("--settings に設定ファイルを指定してください");
+  }
+  return QString();
+}
+
 }  // namespace
 
 QString ProgramVersionText() {
@@ -68,8 +110,29 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                 Tr("この説明を表示して終了します。"));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    Tr("バージョンを表示して終了します。"));
+  // The value names stay in ASCII: the help's columns count characters, and wide ones would
+  // push the descriptions out of line.
+  const QCommandLineOption render(
+      QStringLiteral("render"),
+      Tr("窓を開かずにモデルファイルを演奏して、--output のファイルに書き出します。"
+         "音の出る装置も画面もいりません。"),
+      QStringLiteral("MODEL.DAT"));
+  const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                   Tr("--render で演奏する秒数 (50 ミリ秒ごとに 1 ステップ)。"),
+                                   QStringLiteral("N"));
+  const QCommandLineOption output(
+      QStringLiteral("output"),
+      Tr("--render の書き出し先。拡張子で形式を選びます: .mid (MIDI)、.wav、.flac、.ogg。"),
+      QStringLiteral("FILE"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      Tr("--render で使う設定ファイル。省略するといつもの設定ファイルを読みます (書き込みはしません)。"),
+      QStringLiteral("INI"));
   parser.addOption(help);
   parser.addOption(version);
+  for (const QCommandLineOption* option : {&render, &seconds, &output, &settings}) {
+    parser.addOption(*option);
+  }
 
   const QString name = ProgramName(arguments);
   CommandLine line;
@@ -96,6 +159,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.output = QStringLiteral("Tamble ") + ProgramVersionText() + QLatin1Char('\n');
     return line;
   }
+  const QString problem = RenderProblem(parser, render, seconds, output, settings, &line.render);
+  if (!problem.isEmpty()) {
+    line.action = CommandLine::Action::Fail;
+    line.output = name + QStringLiteral(": ") + problem + QLatin1Char('\n');
+    return line;
+  }
+  if (parser.isSet(render)) line.action = CommandLine::Action::Render;
   return line;
 }
 

@@ -23,6 +23,8 @@ class QTimer;
 
 namespace tamble {
 
+class ExportCommand;
+class MidiCapture;
 class MidiOutService;
 class NodeBond;
 class TMidiPort;
@@ -52,6 +54,9 @@ class TTambleMainForm : public QMainWindow,
   // is first shown, which places and shows them.
   void SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesignDlg* design, TAboutBox* about);
 
+  // Everything the port has sent lately, which the file menu's export writes.
+  MidiCapture& Capture() { return *capture_; }
+
   // MainWindowAccess
   NodeBond& Model() override { return *model_; }
   TMidiPort& MidiPort() override { return *midi_port_; }
@@ -71,6 +76,7 @@ class TTambleMainForm : public QMainWindow,
   void FileOpenItemClick();
   void FileSaveItemClick();
   void FileSaveAsItemClick();
+  void FileExportItemClick();
   void ExitItemClick();
   void ContentsItemClick();
   void AboutItemClick();
@@ -112,6 +118,9 @@ class TTambleMainForm : public QMainWindow,
   bool TitlebarHidden() const { return titlebar_hidden_; }
   // The window's bounds in its normal state (left and top of the frame, inner size).
   QRect NormalBounds() const;
+  // At the request of a copy started later: restored if minimised (to the state it had before),
+  // raised and activated.
+  void BringToFront();
 
  signals:
   // The window has closed (FormClose has run): the program ends.
@@ -124,6 +133,7 @@ class TTambleMainForm : public QMainWindow,
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -159,13 +169,19 @@ class TTambleMainForm : public QMainWindow,
   // The parameter window's X and Y rotation buttons work only in 3D mode.
   void EnableXYRotation();
   void RememberFrameOffset();
+  // Before the first showing: the stored place is that of the frame, whoever made the window.
+  void KeepFramePlace();
 
   std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
   MidiOutService* midi_service_ = nullptr;
+  std::unique_ptr<MidiCapture> capture_;  // hears every message of the port
   std::unique_ptr<TMidiPort> midi_port_;
   std::unique_ptr<NodeBond> model_;
+  ExportCommand* export_ = nullptr;          // owned as a child object
+  QAction* file_export_item_ = nullptr;     // "演奏を書き出す(&E)...", off while an export runs
   BackgroundState background_;
   bool shown_once_ = false;
+  bool frame_placed_ = false;  // KeepFramePlace has run
   bool closed_ = false;
   bool close_unasked_ = false;  // the next close asks nothing (a termination signal's)
   ModelHistory* history_ = nullptr;  // the model's undo history, from creation on

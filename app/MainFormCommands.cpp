@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/MainForm.h"
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
@@ -90,6 +91,11 @@ void TTambleMainForm::FileSaveAsItemClick() {
     // Nothing was written there: the title keeps naming the file that holds the model.
     SetModelFile(previous);
   }
+}
+
+void TTambleMainForm::FileExportItemClick() {
+  export_->Run(DataFileName);
+  UpdateActions();
 }
 
 void TTambleMainForm::EditAddItemClick() {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/ExportCommand.h"
 #include "app/MainForm.h"
 #include "app/MenuHelp.h"
 #include "dialogs/About.h"
@@ -70,6 +71,7 @@ void TTambleMainForm::BuildMenus() {
   FileOpenItem = Named(File1->addAction(QStringLiteral("開く(&O)...")), "FileOpenItem");
   FileSaveItem = Named(File1->addAction(QStringLiteral("上書き保存(&S)")), "FileSaveItem");
   FileSaveAsItem = Named(File1->addAction(QStringLiteral("名前をつけて保存(&A)...")), "FileSaveAsItem");
+  file_export_item_ = Named(File1->addAction(tr("演奏を書き出す(&E)...")), "FileExportItem");
   File1->addSeparator();
   ExitItem = Named(File1->addAction(QStringLiteral("終了(&X)")), "ExitItem");
 
@@ -111,6 +113,7 @@ void TTambleMainForm::BuildMenus() {
   connect(FileOpenItem, &QAction::triggered, this, &TTambleMainForm::FileOpenItemClick);
   connect(FileSaveItem, &QAction::triggered, this, &TTambleMainForm::FileSaveItemClick);
   connect(FileSaveAsItem, &QAction::triggered, this, &TTambleMainForm::FileSaveAsItemClick);
+  connect(file_export_item_, &QAction::triggered, this, &TTambleMainForm::FileExportItemClick);
   connect(ExitItem, &QAction::triggered, this, &TTambleMainForm::ExitItemClick);
   connect(ContentsItem, &QAction::triggered, this, &TTambleMainForm::ContentsItemClick);
   connect(AboutItem, &QAction::triggered, this, &TTambleMainForm::AboutItemClick);
@@ -151,6 +154,7 @@ void TTambleMainForm::UpdateActions() {
     UndoAction->setEnabled(history_->CanUndo());
     RedoAction->setEnabled(history_->CanRedo());
   }
+  file_export_item_->setEnabled(!(export_ && export_->Running()));
 }
 
 void TTambleMainForm::PopupMenu1Popup() {

@@ -53,6 +53,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   setFont(DialogFont());
   setFixedSize(256, 145);
+  // Modal to the program's windows (the main window and its tool windows), not to the help window
+  // that F1 opens from here.
+  setWindowModality(Qt::WindowModal);
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));

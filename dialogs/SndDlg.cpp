@@ -1,5 +1,6 @@
 #include "dialogs/SndDlg.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QRect>
 #include <QShowEvent>
 #include <QSlider>
+#include <QStyle>
 #include <string>
 
 #include "dialogs/DialogFont.h"
@@ -44,6 +46,18 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QRect& place) {
   return list;
 }
 
+// Device names are longer than the box has room for ("内蔵シンセサイザー (FluidSynth)", ALSA port
+// names): the list that drops down is made as wide as its longest item, while the box keeps its
+// laid-out size.
+void FitDropDownToItems(QComboBox* list) {
+  QAbstractItemView* view = list->view();
+  int width = view->sizeHintForColumn(0) + 2 * view->frameWidth();
+  if (list->count() > list->maxVisibleItems()) {
+    width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+  }
+  view->setMinimumWidth(width);
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(place);
@@ -62,6 +76,9 @@ TSoundDlg::TSoundDlg(MainWindowAccess& main, QWidget* parent)
   Label1->setBuddy(MidiOutDevCombo);
   // activated: the user's picks only (even of the item already chosen), never FormShow's.
   connect(MidiOutDevCombo, &QComboBox::activated, this, [this] { MidiOutDevComboChange(); });
+  // The box is narrower than most device names: the whole name of the device chosen is its tip.
+  connect(MidiOutDevCombo, &QComboBox::currentTextChanged, MidiOutDevCombo,
+          &QComboBox::setToolTip);
 
   GroupBox1 = new QGroupBox(QStringLiteral("音色(&T)"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -125,6 +142,7 @@ void TSoundDlg::FormCreate() {
       MidiOutDevCombo->addItem(QStringLiteral("<none>"));
     }
   }
+  FitDropDownToItems(MidiOutDevCombo);
   for (int k = 0; k < kInstrumentCount; ++k) {
     const QString name = QString::fromLatin1(InstrumentNames[k]);
     ComboBox2->addItem(name);

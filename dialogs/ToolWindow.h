@@ -1,5 +1,7 @@
-// Common frame of the three tool windows: a stay-on-top tool window that hides when closed and
-// switches the main window's hover brake off while the mouse moves over it.
+// Common frame of the three tool windows: a tool window of the main window that hides when closed,
+// opens its own help on F1 and switches the main window's hover brake off while the mouse moves
+// over it. It stays above the main window (the window it is given as parent), but not above the
+// program's modal dialogs and message boxes, nor above other programs' windows.
 #pragma once
 
 #include <QWidget>
@@ -18,6 +20,7 @@ class ToolWindow : public QWidget {
   // FormMouseMove: the hover brake stops while the mouse is over this window.
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
   MainWindowAccess& main_;
 

@@ -10,6 +10,15 @@ namespace tamble {
 
 namespace {
 
+// "WAV (*.wav)" gives "wav".
+QString FirstExtension(const QString& filter) {
+  const qsizetype star = filter.indexOf(QStringLiteral("*."));
+  if (star < 0) return QString();
+  qsizetype end = star + 2;
+  while (end < filter.size() && filter.at(end).isLetterOrNumber()) ++end;
+  return filter.mid(star + 2, end - star - 2);
+}
+
 class QtPrompts : public UserPrompts {
  public:
   std::optional<QString> OpenFileName(QWidget* parent, FileDialogOptions& options) override {
@@ -46,6 +55,9 @@ class QtPrompts : public UserPrompts {
     if (box.clickedButton() == discard) return SaveChoice::kDiscard;
     return SaveChoice::kCancel;
   }
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    QMessageBox::information(parent, QStringLiteral("Tamble"), text);
+  }
 
  private:
   static std::optional<QString> Run(QWidget* parent, FileDialogOptions& options,
@@ -57,6 +69,13 @@ class QtPrompts : public UserPrompts {
     if (!options.default_suffix.isEmpty()) dialog.setDefaultSuffix(options.default_suffix);
     if (!options.selected_filter.isEmpty()) dialog.selectNameFilter(options.selected_filter);
     if (!options.file_name.isEmpty()) dialog.selectFile(options.file_name);
+    if (options.suffix_from_filter) {
+      auto follow = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(FirstExtension(filter));
+      };
+      follow(dialog.selectedNameFilter());
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirm_overwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;

@@ -18,6 +18,9 @@ struct FileDialogOptions {
   QString directory;         // the folder the dialog starts in
   QString file_name;         // the name preset in the dialog
   bool confirm_overwrite = false;  // save dialogs: ask before replacing a file
+  // The suffix added to a name typed without one follows the filter chosen (its first pattern's
+  // extension) instead of default_suffix.
+  bool suffix_from_filter = false;
 };
 
 // The answers to "save the edits before closing?".
@@ -36,6 +39,8 @@ class UserPrompts {
   // The model has edits not saved in `file_name` (the name shown, without its folder): save them,
   // throw them away, or go back (cancel).
   virtual SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) = 0;
+  // A notice that is no error, such as why a command has nothing to do.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 };
 
 // The prompts in use: Qt's own dialogs unless a test installed others.

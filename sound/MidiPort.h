@@ -10,6 +10,14 @@
 
 namespace tamble {
 
+// Hears every channel message the port sends, whether a device is open or not.
+class MidiSendListener {
+ public:
+  virtual ~MidiSendListener() = default;
+  // `packed` is the message as SendShortMsg packs it: status | data1 << 8 | data2 << 16.
+  virtual void OnSend(uint32_t packed) = 0;
+};
+
 class TMidiPort {
  public:
   static constexpr int kChannels = 16;
@@ -36,9 +44,12 @@ class TMidiPort {
   // Sends all notes off on channels 0 to 15 and closes the device; does nothing when closed.
   void Close();
   bool IsOpen() const { return Handle != nullptr; }
+  // Every message sent from now on also goes to `listener` (borrowed; null for none), which must
+  // outlive the port or be replaced first.
+  void SetListener(MidiSendListener* listener) { listener_ = listener; }
 
-  // Sends status, data1, data2 (each its low 8 bits). Returns kMidiInvalidHandle when nothing is
-  // open, else the device's result.
+  // Sends status, data1, data2 (each its low 8 bits), telling the listener first. Returns
+  // kMidiInvalidHandle when nothing is open, else the device's result.
   int SendShortMsg(int status, int data1, int data2);
   // Sends the program and remembers it, open or not.
   void ProgramChange(int channel, int program);
@@ -53,6 +64,7 @@ class TMidiPort {
 
  private:
   MidiOutService& service_;
+  MidiSendListener* listener_ = nullptr;
 };
 
 }  // namespace tamble

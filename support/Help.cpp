@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "TambleInstallDirs.h"
 
@@ -24,10 +23,20 @@ constexpr ContextPage kPages[] = {
     {kHelpFileMenu, "file.html"},
 };
 
-void Open(const QString& page, const QString& anchor) {
+HelpViewer* g_viewer = nullptr;
+
+QUrl PageUrl(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
   if (!anchor.isEmpty()) url.setFragment(anchor);
-  QDesktopServices::openUrl(url);
+  return url;
+}
+
+void Show(const QUrl& url) {
+  if (g_viewer) {
+    g_viewer->ShowHelpPage(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
 }
 
 }  // namespace
@@ -44,17 +53,22 @@ QString HelpFolderFor(const QString& executable_folder) {
 
 QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
 
-void ShowHelpContents() { Open(QStringLiteral("index.html"), QString()); }
+QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
 
-void ShowHelpContext(int context) {
+QUrl HelpContextUrl(int context) {
   for (const ContextPage& entry : kPages) {
     if (entry.context == context) {
-      Open(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
-      return;
+      return PageUrl(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
     }
   }
   // A number without a section of its own still leads somewhere useful.
-  ShowHelpContents();
+  return HelpContentsUrl();
 }
+
+void SetHelpViewer(HelpViewer* viewer) { g_viewer = viewer; }
+
+void ShowHelpContents() { Show(HelpContentsUrl()); }
+
+void ShowHelpContext(int context) { Show(HelpContextUrl(context)); }
 
 }  // namespace tamble

@@ -1,7 +1,10 @@
-// The HTML help: its table of contents and one section per help context number.
+// The HTML help: where its pages live, the page and anchor of each help context number, and the one
+// place that shows a page. The program shows the help in a window of its own (dialogs/HelpWindow);
+// without one installed, the page opens in the desktop's browser.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace tamble {
 
@@ -23,10 +26,27 @@ enum HelpContext : int {
 QString HelpFolder();
 // The same for the executable folder given.
 QString HelpFolderFor(const QString& executable_folder);
+// The table of contents.
+QUrl HelpContentsUrl();
+// The page of a help context number at its anchor ("context-<number>"); the table of contents for a
+// number without a section of its own.
+QUrl HelpContextUrl(int context);
 
-// Opens the table of contents in the desktop's browser.
+// Whatever shows help pages.
+class HelpViewer {
+ public:
+  virtual ~HelpViewer() = default;
+  // Shows the page at `url` (a local file, its fragment the anchor to scroll to) at once.
+  virtual void ShowHelpPage(const QUrl& url) = 0;
+};
+
+// Installs `viewer` (borrowed) as the one that shows the help; null goes back to the desktop's
+// browser.
+void SetHelpViewer(HelpViewer* viewer);
+
+// Shows the table of contents.
 void ShowHelpContents();
-// Opens the section of a help context number.
+// Shows the section of a help context number.
 void ShowHelpContext(int context);
 
 }  // namespace tamble

@@ -1,5 +1,6 @@
 // The program's entry: one copy per user, termination signals close the window the normal way, an
 // exception that leaves an event handler is shown and the program goes on.
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,6 +104,26 @@ class EntryTest : public QObject {
     QFile f(Ini());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), settings_before);
+  }
+
+  // A first copy that hangs (stopped here) cannot hold the second one: it still ends at once.
+  void ASecondCopyEndsAt255EvenWhenTheFirstHangs() {
+    RunningCopy first(home_.path(), runtime_.path());
+    StartAndWait(first);
+    QVERIFY(QFile::exists(runtime_.filePath("Tamble_is_running.socket")));
+    const auto pid = static_cast<pid_t>(first.process.processId());
+    ::kill(pid, SIGSTOP);
+    RunningCopy second(home_.path(), runtime_.path());
+    QElapsedTimer clock;
+    clock.start();
+    second.process.start();
+    const bool finished = second.process.waitForFinished(10000);
+    const qint64 took = clock.elapsed();
+    ::kill(pid, SIGCONT);
+    QVERIFY(finished);
+    QCOMPARE(second.process.exitCode(), 255);
+    QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QCOMPARE(first.process.state(), QProcess::Running);
   }
 
   void TerminationSignalsCloseTheWindowWithTheSettingsWritten_data() {

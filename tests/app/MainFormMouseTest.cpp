@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "dialogs/PrmDlg.h"
@@ -260,7 +262,10 @@ class MainFormMouseTest : public QObject {
     p.prompts.file_answers.push_back(path);
     FileOpenItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(path), qPrintable(p.prompts.errors[0]));
+    // In the program's language, with the system's reason after the path.
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(path) + " を読み込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))),
+             qPrintable(p.prompts.errors[0]));
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     QCOMPARE(p.Main().DataFile(), before);
     QVERIFY(Timer1(p.Main())->isActive());
@@ -317,7 +322,9 @@ class MainFormMouseTest : public QObject {
     p.prompts.file_answers.push_back(bad);
     FileSaveAsItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(bad), qPrintable(p.prompts.errors[0]));
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(bad) + " に書き込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(p.prompts.errors[0]));
     QCOMPARE(p.Main().DataFile(), before);
     QCOMPARE(p.Main().windowTitle(), title);
     QVERIFY(Timer1(p.Main())->isActive());

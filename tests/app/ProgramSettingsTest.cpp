@@ -180,16 +180,17 @@ class ProgramSettingsTest : public QObject {
     TIniFile ini(path_);
     Created first(ini);
 
-    // Each key holds its default, its value or a clamped value; after a real that cannot be read,
-    // every later key its default, and one message names the key and its text.
+    // Each key holds its default, its value or a clamped value; a real that cannot be read takes
+    // its default, alone, and the one message names it and its text.
     bool failed = false;
     for (const SettingRow& k : CreationKeys()) {
       if (k.key == "Version") continue;  // not held; the program tests look at it in the file
-      QString expected = failed ? k.default_text : ExpectedSetting(k, v);
+      QString expected = ExpectedSetting(k, v);
       if (expected == "unreadable") {
         failed = true;
         expected = k.default_text;
-        QVERIFY2(first.message.contains(k.key), qPrintable(first.message));
+        QVERIFY2(first.message.contains(k.key + " の値 \"" + v.text.left(20)),
+                 qPrintable(first.message));
       }
       if (k.key == "BgImage") expected = "";  // names no file
       QVERIFY2(first.Held(k) == expected,

@@ -118,7 +118,8 @@ void DesignDlgTest::WindowAndControls() {
   TDesignDlg dlg(main, nullptr);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("デザイン"));
   QVERIFY(dlg.windowFlags() & Qt::Tool);
-  QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!(dlg.windowFlags() & Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.minimumSize(), QSize(347, 201));
   QCOMPARE(dlg.maximumSize(), QSize(347, 201));
   QCOMPARE(dlg.HelpContext(), 5);

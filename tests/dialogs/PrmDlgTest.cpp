@@ -480,7 +480,8 @@ void PrmDlgTest::FrameAndLayout() {
   TParamDlg dlg(main);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("パラメータ"));
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 4);
   // Sizeable in height only.
   QCOMPARE(dlg.minimumWidth(), dlg.maximumWidth());

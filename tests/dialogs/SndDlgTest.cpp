@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -56,6 +58,8 @@ class SndDlgTest : public QObject {
   void SelectsTheDeviceInUse();
   void MovingTheSliderSetsTheVolumeEverywhere();
   void ShowingAgainResendsNothingWhenTheVolumeIsUnchanged();
+  void TheDeviceListDropsDownWideEnoughForEveryName_data();
+  void TheDeviceListDropsDownWideEnoughForEveryName();
   void LooksAsLaidOut();
   void TheCheckBoxFollowsPitchBend_data();
   void TheCheckBoxFollowsPitchBend();
@@ -259,7 +263,8 @@ void SndDlgTest::LooksAsLaidOut() {
   main.scene.model.Volume = 127;  // the widest volume
   TSoundDlg dlg(main);
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
   // As laid out, and taller by the scale and its key below the volume.
   QCOMPARE(dlg.size(), QSize(214, 275));
@@ -295,6 +300,62 @@ void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
   QCOMPARE(main.scene.model.Volume, 127);
   QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("127"));
   QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(127));
+}
+
+// In every style: some widen a list that drops down by themselves, others (Windows) do not.
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<QStringList>("names");
+  QStringList many;
+  for (int i = 0; i < 14; ++i) {
+    many << QStringLiteral("ALSA: Some USB MIDI Interface Port %1").arg(i);
+  }
+  for (const char* style : {"Fusion", "Windows"}) {
+    QTest::addRow("%s: the program's own devices", style)
+        << style << QStringList{"内蔵シンセサイザー (FluidSynth)", "仮想MIDIポート (Tamble)"};
+    QTest::addRow("%s: a long port name", style)
+        << style
+        << QStringList{"内蔵シンセサイザー (FluidSynth)",
+                       "ALSA: Midi Through:Midi Through Port-0 14:0 with a name far too long"};
+    QTest::addRow("%s: more devices than the list shows at once", style) << style << many;
+  }
+}
+
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName() {
+  QFETCH(QString, style);
+  QFETCH(QStringList, names);
+  QStyle* previous_style = QApplication::style();
+  const QString previous = previous_style ? previous_style->name() : QString();
+  QApplication::setStyle(style);
+  auto restore = qScopeGuard([&] { QApplication::setStyle(previous); });
+  FakeMainWindow main;
+  main.recorder.device_names.clear();
+  for (const QString& name : names) main.recorder.device_names.push_back(name.toStdString());
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QComboBox* list = dlg.MidiOutDevCombo;
+  const QRect box = list->geometry();
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+  // Every name fits the list that dropped down, in full.
+  QVERIFY2(view->viewport()->width() >= view->sizeHintForColumn(0),
+           qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width())
+                          .arg(view->sizeHintForColumn(0))));
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->itemText(i);
+    QVERIFY2(view->visualRect(list->model()->index(i, 0)).width() >
+                 view->fontMetrics().horizontalAdvance(text),
+             qPrintable(text));
+  }
+  list->hidePopup();
+  // The box itself keeps its laid-out place and size; the name it cannot show in full is its
+  // tip.
+  QCOMPARE(list->geometry(), box);
+  QCOMPARE(box, QRect(8, 17, 196, 21));
+  QCOMPARE(list->toolTip(), list->currentText());
 }
 
 void SndDlgTest::TheCheckBoxFollowsPitchBend_data() {

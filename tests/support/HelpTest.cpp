@@ -8,17 +8,11 @@
 
 #include "TambleInstallDirs.h"
 #include "support/Help.h"
+#include "tests/support/UrlRecorder.h"
 
 using namespace tamble;
+using tamble::testing::UrlRecorder;
 
-// Stands in for the desktop's browser: records what the help asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
-};
 
 class HelpTest : public QObject {
   Q_OBJECT

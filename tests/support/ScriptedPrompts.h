@@ -24,6 +24,7 @@ class ScriptedPrompts : public UserPrompts {
   std::vector<QString> errors;                        // every error shown
   std::deque<SaveChoice> save_answers;                // before closing with unsaved edits
   std::vector<QString> save_questions;                // the file name each of those named
+  std::vector<QString> messages;                      // every notice shown
 
   std::optional<QString> OpenFileName(QWidget*, FileDialogOptions& options) override {
     return NextFile(options);
@@ -46,6 +47,7 @@ class ScriptedPrompts : public UserPrompts {
     save_answers.pop_front();
     return answer;
   }
+  void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
 
  private:
   std::optional<QString> NextFile(FileDialogOptions& options) {
