@@ -2,6 +2,7 @@
 // (maximised with or without title bar) and the placements of the windows.
 #include "app/MainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kHelpMainWindow); });
 
   FormCreate();
+  SetUpHistory();
 }
 
 TTambleMainForm::~TTambleMainForm() { FormDestroy(); }
@@ -124,6 +126,9 @@ void TTambleMainForm::FormDestroy() {
   // An export still being written is cancelled: its thread ends before anything goes.
   delete export_;
   export_ = nullptr;
+  // The history's steps put the model back; they go before it.
+  delete history_;
+  history_ = nullptr;
   // The model goes before the port it borrows; the scene view must not paint a freed model.
   BackShape->SetModel(nullptr);
   model_.reset();
@@ -168,12 +173,17 @@ void TTambleMainForm::FormShow() {
       ShowFileError(error);
     }
   }
-  if (!loaded) BuildStartRing();
+  // The model starts as its file holds it, unless the ring could not be written.
+  if (loaded || BuildStartRing()) {
+    history_->MarkSaved();
+  } else {
+    history_->MarkUnsaved();
+  }
   SetTitle();
   Timer1->start();
 }
 
-void TTambleMainForm::BuildStartRing() {
+bool TTambleMainForm::BuildStartRing() {
   // The ring's strings join balls 0 to 11: start from an empty model whatever a failed load left.
   model_->Clear();
   // The client area must have its size before the balls are spread over it.
@@ -191,13 +201,19 @@ void TTambleMainForm::BuildStartRing() {
   DataFileName = DefaultModelPath();
   try {
     model_->SaveFile(DataFileName.toStdString());
+    return true;
   } catch (const std::exception& error) {
     ShowFileError(error);
+    return false;
   }
 }
 
 void TTambleMainForm::SetTitle() {
-  setWindowTitle(QStringLiteral("Tamble  - <%1>").arg(QDir::toNativeSeparators(DataFileName)));
+  // The mark stands outside the angle brackets, which hold the path and nothing else.
+  const bool modified = history_ && history_->Modified();
+  setWindowTitle(QStringLiteral("Tamble  - %1<%2>")
+                     .arg(modified ? QStringLiteral("*") : QString(),
+                          QDir::toNativeSeparators(DataFileName)));
 }
 
 void TTambleMainForm::ShowFileError(const std::exception& error) {
@@ -205,12 +221,26 @@ void TTambleMainForm::ShowFileError(const std::exception& error) {
 }
 
 void TTambleMainForm::closeEvent(QCloseEvent* event) {
+  // The user's close (menu, close box) asks about unsaved edits; a signal's, or the session's end,
+  // asks nothing. A signal that comes while the question is open closes the window even so.
+  const bool asks = !closed_ && !close_unasked_ && !qApp->isSavingSession();
+  if (asks && !MayClose() && !close_unasked_) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     FormClose();
   }
   QMainWindow::closeEvent(event);
   emit Closed();
+}
+
+void TTambleMainForm::CloseWithoutAsking() {
+  close_unasked_ = true;
+  // A dialog box open now (a question, a file picker) would hold the program in its own loop.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  close();
 }
 
 void TTambleMainForm::FormClose() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/ModelHistory.h"
 #include "app/SceneView.h"
 #include "app/SettingsTable.h"
 #include "app/Translations.h"
@@ -35,7 +36,10 @@ class TParamDlg;
 class TDesignDlg;
 class TAboutBox;
 
-class TTambleMainForm : public QMainWindow, public MainWindowAccess, public SceneEvents {
+class TTambleMainForm : public QMainWindow,
+                        public MainWindowAccess,
+                        public SceneEvents,
+                        private ModelHistory::Window {
   Q_OBJECT
 
  public:
@@ -61,6 +65,8 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   BackgroundState& Background() override { return background_; }
   void RepaintBackground() override;
   void SetWindowColour(TColor colour) override;
+  // Every edit of the hand (a command, a tool window's push) goes through here: one undo step.
+  void UndoableEdit(const QString& name, const std::function<void()>& edit) override;
 
   // The model file the window shows in its title and saves to.
   const QString& DataFile() const { return DataFileName; }
@@ -91,10 +97,18 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void AllowCutActionExecute();
   void Show3DActionExecute();
   void DelBondActionExecute();
+  void UndoActionExecute();
+  void RedoActionExecute();
   // SceneEvents: the background's mouse handlers and the popup menu.
   void FormMouseDown(MouseButton button, int x, int y) override;
   void FormMouseMove(int x, int y) override;
   void PopupMenuAtScreen(const QPoint& screen) override;
+  void BallGestureBegins() override;
+  void BallGestureEnds() override;
+
+  // Closes the window without asking about unsaved edits, and ends any dialog box it has open: a
+  // termination signal closes it so, and nothing may keep the program from ending then.
+  void CloseWithoutAsking();
 
   // --- The frame ---------------------------------------------------------------------------------
   // Maximises; with HideTitlebar on, the window covers its whole screen with no title bar and no
@@ -140,11 +154,23 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   void WriteClosingSettings();
   void RestorePlacements();
   void SavePlacements();
-  void BuildStartRing();
-  // "Tamble  - <path>".
+  // Builds the start ring and saves it as "Default.DAT"; false (the error shown) when that fails.
+  bool BuildStartRing();
+  // "Tamble  - <path>", with "*" before the "<" while the model has unsaved edits.
   void SetTitle();
   // The file dialogs' entry for model files.
   QString ModelFileFilter() const;
+  // Writes the model to its file; false (the error shown) when it cannot be written.
+  bool SaveModelFile();
+  // Unsaved edits: asks whether to save them. False when the window is to stay open.
+  bool MayClose();
+  // The undo history and the two actions that walk it.
+  void SetUpHistory();
+  // ModelHistory::Window
+  QString ModelFile() const override { return DataFileName; }
+  void SetModelFile(const QString& path) override;
+  bool MouseHoldsBall() const override;
+  void ModelRestored() override;
   // Shows a model file error (path and reason).
   void ShowFileError(const std::exception& error);
   void ToggleToolWindow(QWidget* window);
@@ -165,6 +191,8 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
   bool shown_once_ = false;
   bool frame_placed_ = false;  // KeepFramePlace has run
   bool closed_ = false;
+  bool close_unasked_ = false;  // the next close asks nothing (a termination signal's)
+  ModelHistory* history_ = nullptr;  // the model's undo history, from creation on
   bool titlebar_hidden_ = false;
   QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
   StartupSettings startup_;
@@ -202,6 +230,9 @@ class TTambleMainForm : public QMainWindow, public MainWindowAccess, public Scen
     QAction* item;  // "Language_<code>_Item", checked for the interface's language
   };
   std::vector<LanguageItemEntry> language_items_;
+  // Undo and redo, at the top of the popup menu and on the keyboard in every window.
+  QAction* UndoAction = nullptr;
+  QAction* RedoAction = nullptr;
 
   // --- Fields ------------------------------------------------------------------------------------
   std::unique_ptr<TIniFile> IniFile;  // the settings file, from creation to destruction

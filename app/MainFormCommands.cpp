@@ -1,6 +1,7 @@
 // The main window's commands on files and balls, and its background mouse handlers.
 #include <QCursor>
 #include <QTimer>
+#include <optional>
 
 #include "app/DataFolder.h"
 #include "app/ExportCommand.h"
@@ -39,21 +40,31 @@ void TTambleMainForm::FileOpenItemClick() {
   if (!chosen) return;
 
   Timer1->stop();
-  // Notes still sounding would hang on: their strings are about to go.
-  for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
-
-  const QString previous = DataFileName;
-  DataFileName = *chosen;
-  SetTitle();
-  try {
-    model_->LoadFile(DataFileName.toStdString());
-    BackShape->ReleaseBall();
-  } catch (const std::exception& error) {
-    // The model is still the old one: keep its name too, so that Save cannot write it over the
-    // file that failed to load.
-    DataFileName = previous;
-    SetTitle();
-    ShowFileError(error);
+  // One step: undo brings back the model and the name it had.
+  bool loaded = false;
+  std::optional<QString> error;
+  UndoableEdit(tr("開く"), [&] {
+    // Notes still sounding would hang on: their strings are about to go.
+    for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
+    const QString previous = DataFileName;
+    SetModelFile(*chosen);
+    try {
+      loaded = model_->LoadFile(DataFileName.toStdString());
+      BackShape->ReleaseBall();
+    } catch (const std::exception& e) {
+      // The model is still the old one: keep its name too, so that Save cannot write it over the
+      // file that failed to load.
+      SetModelFile(previous);
+      error = QString::fromStdString(e.what());
+    }
+  });
+  if (error) {
+    Prompts().ShowError(this, *error);
+  } else if (loaded) {
+    history_->MarkSaved();
+  } else {
+    // A name with no model in it (no such file, or an empty one): the model is not saved there.
+    history_->MarkUnsaved();
   }
   // Restarted in every case: the simulation never stays stopped.
   Timer1->start();
@@ -61,11 +72,18 @@ void TTambleMainForm::FileOpenItemClick() {
 
 void TTambleMainForm::FileSaveItemClick() {
   if (DataFileName.isEmpty()) return;
+  SaveModelFile();
+}
+
+bool TTambleMainForm::SaveModelFile() {
   try {
     model_->SaveFile(DataFileName.toStdString());
   } catch (const std::exception& error) {
     ShowFileError(error);
+    return false;
   }
+  history_->MarkSaved();
+  return true;
 }
 
 void TTambleMainForm::FileSaveAsItemClick() {
@@ -75,15 +93,10 @@ void TTambleMainForm::FileSaveAsItemClick() {
   if (!chosen) return;
 
   const QString previous = DataFileName;
-  DataFileName = *chosen;
-  SetTitle();
-  try {
-    model_->SaveFile(DataFileName.toStdString());
-  } catch (const std::exception& error) {
+  SetModelFile(*chosen);
+  if (!SaveModelFile()) {
     // Nothing was written there: the title keeps naming the file that holds the model.
-    DataFileName = previous;
-    SetTitle();
-    ShowFileError(error);
+    SetModelFile(previous);
   }
 }
 
@@ -95,15 +108,18 @@ void TTambleMainForm::FileExportItemClick() {
 void TTambleMainForm::EditAddItemClick() {
   // Where the pointer is now (over the menu item that was chosen), in client pixels.
   const QPoint at = BackShape->mapFromGlobal(QCursor::pos());
-  Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
-  // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the background.
-  node.held = true;
+  UndoableEdit(tr("球を追加"), [&] {
+    Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
+    // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the
+    // background.
+    node.held = true;
+  });
   BackShape->update();
 }
 
 void TTambleMainForm::PopDelItemClick() {
   Timer1->stop();
-  model_->DelNode();
+  UndoableEdit(tr("球を削除"), [this] { model_->DelNode(); });
   Timer1->start();
 }
 

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -51,6 +52,20 @@ void TTambleMainForm::BuildMenus() {
   connect(AllowCutAction, &QAction::triggered, this, &TTambleMainForm::AllowCutActionExecute);
   connect(Show3DAction, &QAction::triggered, this, &TTambleMainForm::Show3DActionExecute);
   connect(DelBondAction, &QAction::triggered, this, &TTambleMainForm::DelBondActionExecute);
+  // Undo and redo answer their keys in every window of the program, the tool windows included;
+  // they are the only items with keys. Disabled until there is something to undo or redo.
+  UndoAction = MakeAction(this, "UndoAction", false);
+  UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  RedoAction = MakeAction(this, "RedoAction", false);
+  RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {UndoAction, RedoAction}) {
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    action->setEnabled(false);
+    addAction(action);  // the keys work while the popup menu is closed
+  }
+  connect(UndoAction, &QAction::triggered, this, &TTambleMainForm::UndoActionExecute);
+  connect(RedoAction, &QAction::triggered, this, &TTambleMainForm::RedoActionExecute);
 
   // Main menu.
   QMenuBar* bar = menuBar();
@@ -91,6 +106,9 @@ void TTambleMainForm::BuildMenus() {
 
   // Popup menu, opened only by the mouse handlers.
   PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+  PopupMenu1->addAction(UndoAction);
+  PopupMenu1->addAction(RedoAction);
+  PopupMenu1->addSeparator();
   PopAddItem = Named(PopupMenu1->addAction(QString()), "PopAddItem");
   PopDelItem = Named(PopupMenu1->addAction(QString()), "PopDelItem");
   PopupMenu1->addAction(DelBondAction);
@@ -151,6 +169,8 @@ void TTambleMainForm::RetranslateMenus() {
   AllowCutAction->setText(tr("紐を切る(&C)", "mouse submenu: whether dragging a ball tears strings"));
   Show3DAction->setText(tr("3D化"));
   DelBondAction->setText(tr("紐を切る(&C)", "popup menu: cuts the selected string"));
+  UndoAction->setText(tr("元に戻す(&U)"));
+  RedoAction->setText(tr("やり直し(&Y)"));
 
   File1->setTitle(tr("ファイル(&F)"));
   FileOpenItem->setText(tr("開く(&O)..."));
@@ -187,6 +207,10 @@ void TTambleMainForm::UpdateActions() {
   AllowCutAction->setChecked(model_->allow_cut);
   Show3DAction->setChecked(model_->is3D);
   DelBondAction->setEnabled(model_->sel_bond != nullptr);
+  if (history_) {
+    UndoAction->setEnabled(history_->CanUndo());
+    RedoAction->setEnabled(history_->CanRedo());
+  }
   file_export_item_->setEnabled(!(export_ && export_->Running()));
   for (const LanguageItemEntry& entry : language_items_) {
     entry.item->setChecked(entry.language == CurrentInterfaceLanguage());
@@ -238,7 +262,7 @@ void TTambleMainForm::Show3DActionExecute() {
 }
 
 void TTambleMainForm::DelBondActionExecute() {
-  model_->DelBond();
+  UndoableEdit(tr("紐を切る"), [this] { model_->DelBond(); });
   UpdateActions();
 }
 

@@ -131,6 +131,7 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
   int ball = captured_;
   if (ball < 0 && model_) ball = model_->BallAt(p.x(), p.y());
   if (const BallShape* shape = ShapeOf(ball)) {
+    if (captured_ < 0 && events_) events_->BallGestureBegins();
     captured_ = ball;
     model_->NodeMouseDown(ball, button, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
     return;
@@ -144,7 +145,11 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
   int ball = captured_;
   if (ball < 0 && model_) ball = model_->BallAt(p.x(), p.y());
   if (const BallShape* shape = ShapeOf(ball)) {
+    // A ball that follows the pointer without a press (the add command's) joins and tears too.
+    const bool unpressed = captured_ < 0 && model_->nodes[ball]->held && events_;
+    if (unpressed) events_->BallGestureBegins();
     model_->NodeMouseMove(ball, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
+    if (unpressed) events_->BallGestureEnds();
     return;
   }
   captured_ = -1;
@@ -157,12 +162,15 @@ void SceneView::mouseReleaseEvent(QMouseEvent* event) {
   const int ball = captured_;
   // The capture ends with the last button, whatever happens in the handler below (the popup menu
   // it may open takes the mouse).
-  if (event->buttons() == Qt::NoButton) captured_ = -1;
-  if (!known) return;
-  if (const BallShape* shape = ShapeOf(ball)) {
-    const QPoint p = event->position().toPoint();
-    model_->NodeMouseUp(ball, button, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
+  const bool let_go = ball >= 0 && event->buttons() == Qt::NoButton;
+  if (let_go) captured_ = -1;
+  if (known) {
+    if (const BallShape* shape = ShapeOf(ball)) {
+      const QPoint p = event->position().toPoint();
+      model_->NodeMouseUp(ball, button, CtrlDown(event), p.x() - shape->left, p.y() - shape->top);
+    }
   }
+  if (let_go && events_) events_->BallGestureEnds();
 }
 
 }  // namespace tamble

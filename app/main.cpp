@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     tamble::TambleWindows windows;
     tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
-    tamble::SignalCloser closer(&main_form);
+    tamble::SignalCloser closer([&main_form] { main_form.CloseWithoutAsking(); });
     tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
     main_form.show();
     QApplication::exec();

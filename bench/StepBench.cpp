@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "bench/BenchRing.h"
 #include "bench/reference/ReferenceStep.h"
 #include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
@@ -18,24 +19,13 @@
 
 namespace {
 
-void BuildRing(tamble::NodeBond& model, int n) {
-  tamble::RandomSource random(1234);
-  for (int i = 0; i < n; ++i) {
-    model.AddNode(10 + random.Below(1900), 10 + random.Below(1060), random.Below(1000));
-  }
-  for (int i = 0; i < n; ++i) model.JoinNodes(i, (i + 1) % n);
-  // N more strings between distinct pairs not joined yet.
-  const size_t want = model.bonds.size() + static_cast<size_t>(n);
-  while (n > 2 && model.bonds.size() < want) model.JoinNodes(random.Below(n), random.Below(n));
-}
-
 template <bool kReference>
 void Step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   tamble::HeadlessHost host(1920, 1080);
   tamble::NodeBond model(&host);
   model.is3D = state.range(1) != 0;
-  BuildRing(model, n);
+  tamble::BuildRing(model, n);
   for (auto _ : state) {
     if (kReference) {
       tamble::ReferenceStep(model, true);

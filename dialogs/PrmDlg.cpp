@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <algorithm>
+#include <functional>
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
@@ -331,29 +332,36 @@ void TParamDlg::ShakeClick(QObject* sender) {
   // The whole scene is wiped first, so that nothing drawn before the push stays on screen.
   main_.RepaintBackground();
   NodeBond& model = main_.Model();
-  switch (TagOf(sender)) {
-    case 0: model.Shake(0); break;
-    case 1: model.Shake(10); break;
-    case 2: model.Shake(50); break;
-    case 3: model.Shake(400); break;
-    case 4: model.Stretch(5.0); break;
-    case 5: model.Stretch(0.2); break;
-    default: break;
+  const int tag = TagOf(sender);
+  std::function<void()> push;
+  switch (tag) {
+    case 0: push = [&model] { model.Shake(0); }; break;
+    case 1: push = [&model] { model.Shake(10); }; break;
+    case 2: push = [&model] { model.Shake(50); }; break;
+    case 3: push = [&model] { model.Shake(400); }; break;
+    case 4: push = [&model] { model.Stretch(5.0); }; break;
+    case 5: push = [&model] { model.Stretch(0.2); }; break;
+    default: return;
   }
+  main_.UndoableEdit(tag < 4 ? QCoreApplication::translate("TParamDlg", "揺さぶり")
+                             : QCoreApplication::translate("TParamDlg", "伸縮"),
+                     push);
 }
 
 void TParamDlg::RotateClick(QObject* sender) {
   main_.RepaintBackground();
   NodeBond& model = main_.Model();
+  std::function<void()> turn;
   switch (TagOf(sender)) {
-    case 0: model.RotateX(kRotateAngle); break;
-    case 1: model.RotateX(-kRotateAngle); break;
-    case 2: model.RotateY(kRotateAngle); break;
-    case 3: model.RotateY(-kRotateAngle); break;
-    case 4: model.RotateZ(kRotateAngle); break;
-    case 5: model.RotateZ(-kRotateAngle); break;
-    default: break;
+    case 0: turn = [&model] { model.RotateX(kRotateAngle); }; break;
+    case 1: turn = [&model] { model.RotateX(-kRotateAngle); }; break;
+    case 2: turn = [&model] { model.RotateY(kRotateAngle); }; break;
+    case 3: turn = [&model] { model.RotateY(-kRotateAngle); }; break;
+    case 4: turn = [&model] { model.RotateZ(kRotateAngle); }; break;
+    case 5: turn = [&model] { model.RotateZ(-kRotateAngle); }; break;
+    default: return;
   }
+  main_.UndoableEdit(QCoreApplication::translate("TParamDlg", "回転"), turn);
 }
 
 void TParamDlg::ZeroBtnClick() {

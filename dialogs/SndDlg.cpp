@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRect>
 #include <QShowEvent>
 #include <QSlider>
 #include <QStyle>
@@ -16,6 +18,7 @@
 #include "dialogs/MainWindowAccess.h"
 #include "dialogs/TextFit.h"
 #include "model/NodeBond.h"
+#include "model/Scale.h"
 #include "sound/InstrumentNames.h"
 #include "sound/MidiPort.h"
 #include "support/Help.h"
@@ -25,7 +28,6 @@ namespace tamble {
 namespace {
 
 constexpr int kClientWidth = 214;
-constexpr int kClientHeight = 203;
 // The laid-out places of the controls whose widths follow their captions.
 constexpr QRect kRowLabel2(8, 22, 52, 14);
 constexpr QRect kRowLabel3(8, 46, 52, 14);
@@ -38,6 +40,25 @@ constexpr QRect kVolumeSlider(56, 160, 150, 33);
 // The narrowest an instrument list or the volume slider may get before the window grows instead.
 constexpr int kLeastListWidth = 60;
 constexpr int kLeastSliderWidth = 80;
+// The laid-out 203 pixels and, below the volume, the scale under its label across the window (as
+// the device list, so that the longest name shows whole), then its key.
+constexpr int kScaleTop = 203;
+constexpr QRect kScaleLabelPlace(8, kScaleTop + 2, 120, 14);
+constexpr QRect kScaleComboPlace(8, kScaleTop + 18, 196, 21);
+constexpr QRect kKeyLabelPlace(8, kScaleTop + 47, 52, 14);
+constexpr QRect kKeyComboPlace(64, kScaleTop + 43, 60, 21);
+constexpr int kClientHeight = kScaleTop + 43 + 21 + 8;
+// The scales in the order of Scale, so that an item's index is its scale.
+const char* const kScaleCaptions[kScaleCount] = {
+    QT_TRANSLATE_NOOP("TSoundDlg", "なし"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "メジャー"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "ナチュラルマイナー"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "メジャーペンタトニック"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "マイナーペンタトニック"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "ブルース"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "ドリアン"),
+    QT_TRANSLATE_NOOP("TSoundDlg", "ホールトーン"),
+};
 constexpr int kVolumeTickInterval = 16;
 // The check box has a help context of its own.
 constexpr int kCheckBoxHelp = kHelpParameters;
@@ -136,6 +157,15 @@ TSoundDlg::TSoundDlg(MainWindowAccess& main, QWidget* parent)
   // valueChanged: moves by the user and by FormShow alike, but only when the position changes.
   connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
+  ScaleLabel = MakeLabel(this, kScaleLabelPlace);
+  ScaleCombo = MakeList(this, "ScaleCombo", kScaleComboPlace);
+  ScaleLabel->setBuddy(ScaleCombo);
+  connect(ScaleCombo, &QComboBox::activated, this, [this] { ScaleComboChange(); });
+  KeyLabel = MakeLabel(this, kKeyLabelPlace);
+  KeyCombo = MakeList(this, "KeyCombo", kKeyComboPlace);
+  KeyLabel->setBuddy(KeyCombo);
+  connect(KeyCombo, &QComboBox::activated, this, [this] { KeyComboChange(); });
+
   setFixedSize(kClientWidth, kClientHeight);
   FormCreate();
   RetranslateUi();
@@ -149,6 +179,11 @@ void TSoundDlg::RetranslateUi() {
   Label3->setText(tr("縮んだ時"));
   CheckBox1->setText(tr("ひょろひょろ"));
   Label4->setText(tr("音量"));
+  ScaleLabel->setText(tr("スケール"));
+  KeyLabel->setText(tr("キー"));
+  for (int scale = 0; scale < kScaleCount; ++scale) {
+    ScaleCombo->setItemText(scale, QCoreApplication::translate("TSoundDlg", kScaleCaptions[scale]));
+  }
   // The program's own devices are named in the interface's language, the system's as it names
   // them; each item keeps the name its device had when the list was built.
   for (int d = 0; d < MidiOutDevCombo->count(); ++d) {
@@ -197,6 +232,7 @@ void TSoundDlg::LayOutWidths() {
   const int grown = width - kClientWidth;
   MidiOutDevCombo->resize(196 + grown, MidiOutDevCombo->height());
   GroupBox1->resize(196 + grown, GroupBox1->height());
+  ScaleCombo->resize(kScaleComboPlace.width() + grown, kScaleComboPlace.height());
   setFixedSize(width, kClientHeight);
 }
 
@@ -216,6 +252,8 @@ void TSoundDlg::FormCreate() {
     ComboBox2->addItem(name);
     ComboBox3->addItem(name);
   }
+  for (int scale = 0; scale < kScaleCount; ++scale) ScaleCombo->addItem(QString());
+  for (int key = 0; key < kKeyCount; ++key) KeyCombo->addItem(QString::fromLatin1(KeyName(key)));
   // Nothing is picked until the first show.
   MidiOutDevCombo->setCurrentIndex(-1);
   ComboBox2->setCurrentIndex(-1);
@@ -243,6 +281,9 @@ void TSoundDlg::FormShow() {
   VolumeLabel->setText(QString::number(model.Volume));
   // The slider clamps a volume outside 0..127 and, when it moves, TrackBar1Change writes it back.
   TrackBar1->setValue(model.Volume);
+  select(ScaleCombo, static_cast<int>(model.scale));
+  select(KeyCombo, ((model.scale_key % kKeyCount) + kKeyCount) % kKeyCount);
+  KeyCombo->setEnabled(model.scale != Scale::kNone);
 }
 
 void TSoundDlg::MidiOutDevComboChange() {
@@ -275,6 +316,20 @@ void TSoundDlg::TrackBar1Change() {
   VolumeLabel->setText(QString::number(volume));
   TMidiPort& port = main_.MidiPort();
   for (int channel = 0; channel < TMidiPort::kChannels; ++channel) port.SetVolume(channel, volume);
+}
+
+void TSoundDlg::ScaleComboChange() {
+  const int index = ScaleCombo->currentIndex();
+  if (index < 0 || index >= kScaleCount) return;
+  main_.Model().scale = static_cast<Scale>(index);
+  // The key means nothing without a scale.
+  KeyCombo->setEnabled(main_.Model().scale != Scale::kNone);
+}
+
+void TSoundDlg::KeyComboChange() {
+  const int index = KeyCombo->currentIndex();
+  if (index < 0 || index >= kKeyCount) return;
+  main_.Model().scale_key = index;
 }
 
 void TSoundDlg::keyPressEvent(QKeyEvent* event) {

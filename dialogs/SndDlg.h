@@ -1,6 +1,7 @@
-// The sound window: the MIDI device, the instruments of the two string channels, pitch bend and
-// volume. It keeps no settings of its own: the device and instruments live in the port, pitch bend
-// and volume in the model, and every change goes there and to the device at once.
+// The sound window: the MIDI device, the instruments of the two string channels, pitch bend, volume,
+// and the scale the notes are moved into with its key. It keeps no settings of its own: the device
+// and instruments live in the port, the rest in the model, and every change goes there (and to the
+// device) at once.
 #pragma once
 
 #include <QString>
@@ -40,6 +41,10 @@ class TSoundDlg : public ToolWindow {
   QLabel* Label4;
   QLabel* VolumeLabel;
   QSlider* TrackBar1;    // volume 0..127
+  QLabel* ScaleLabel;    // "スケール"
+  QComboBox* ScaleCombo; // item i stands for the scale Scale(i); item 0 is none
+  QLabel* KeyLabel;
+  QComboBox* KeyCombo;   // item k stands for the key k, C .. B; only with a scale
 
   // Fills the device list from the port's devices and both instrument lists. Runs once, from the
   // constructor.
@@ -56,6 +61,9 @@ class TSoundDlg : public ToolWindow {
   void CheckBox1Click();
   // Volume from the slider, to the label and to all sixteen channels.
   void TrackBar1Change();
+  // The scale or the key picked: the model's from the next note on.
+  void ScaleComboChange();
+  void KeyComboChange();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,8 +1,10 @@
 #include "dialogs/UserPrompts.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tamble {
 
@@ -32,6 +34,26 @@ class QtPrompts : public UserPrompts {
   }
   void ShowError(QWidget* parent, const QString& text) override {
     QMessageBox::critical(parent, QStringLiteral("Tamble"), text);
+  }
+  SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamble"),
+                    QCoreApplication::translate("UserPrompts", "%1 への変更を保存しますか？")
+                        .arg(file_name),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QCoreApplication::translate("UserPrompts", "保存しないと、変更は失われます。"));
+    QPushButton* save = box.addButton(QCoreApplication::translate("UserPrompts", "保存(&S)"),
+                                      QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(
+        QCoreApplication::translate("UserPrompts", "保存しない(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QCoreApplication::translate("UserPrompts", "キャンセル"),
+                                        QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveChoice::kSave;
+    if (box.clickedButton() == discard) return SaveChoice::kDiscard;
+    return SaveChoice::kCancel;
   }
   void ShowMessage(QWidget* parent, const QString& text) override {
     QMessageBox::information(parent, QStringLiteral("Tamble"), text);

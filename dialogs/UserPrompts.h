@@ -23,6 +23,9 @@ struct FileDialogOptions {
   bool suffix_from_filter = false;
 };
 
+// The answers to "save the edits before closing?".
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
@@ -33,6 +36,9 @@ class UserPrompts {
   virtual std::optional<QColor> PickColour(QWidget* parent, const QColor& initial) = 0;
   // An error the user must see: a file that cannot be read or written, a bad setting.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // The model has edits not saved in `file_name` (the name shown, without its folder): save them,
+  // throw them away, or go back (cancel).
+  virtual SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) = 0;
   // A notice that is no error, such as why a command has nothing to do.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 };

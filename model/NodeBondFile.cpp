@@ -110,17 +110,18 @@ void AppendLine(std::string* text, const std::string& line) {
 
 }  // namespace
 
-void NodeBond::LoadFile(const std::string& path) {
+bool NodeBond::LoadFile(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) return;  // no such file: nothing to load, nothing to report
+  if (!ReadWholeFile(path, &bytes)) return false;  // no such file: nothing to load or report
   const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
-  if (lines.empty()) return;
+  if (lines.empty()) return false;
   const ModelFileContents contents = ParseModelFile(lines);
 
   Clear();
   for (const auto& ball : contents.balls) AddNode(ball.x, ball.y, ball.z);
   // Joining skips indices of balls that do not exist, and pairs that are joined already.
   for (const auto& [a, b] : contents.strings) JoinNodes(a, b);
+  return true;
 }
 
 void NodeBond::SaveFile(const std::string& path) {

@@ -184,6 +184,76 @@ Move the balls until they play, then choose this again.</translation>
         <source>球直径</source>
         <translation>Ball size</translation>
     </message>
+    <message>
+        <source>揺さぶり</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>伸縮</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotate</translation>
+    </message>
+</context>
+<context>
+    <name>TSoundDlg</name>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>メジャー</source>
+        <translation>Major</translation>
+    </message>
+    <message>
+        <source>ナチュラルマイナー</source>
+        <translation>Natural minor</translation>
+    </message>
+    <message>
+        <source>メジャーペンタトニック</source>
+        <translation>Major pentatonic</translation>
+    </message>
+    <message>
+        <source>マイナーペンタトニック</source>
+        <translation>Minor pentatonic</translation>
+    </message>
+    <message>
+        <source>ブルース</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>ドリアン</source>
+        <translation>Dorian</translation>
+    </message>
+    <message>
+        <source>ホールトーン</source>
+        <translation>Whole tone</translation>
+    </message>
+</context>
+<context>
+    <name>UserPrompts</name>
+    <message>
+        <source>%1 への変更を保存しますか？</source>
+        <translation>Save changes to %1?</translation>
+    </message>
+    <message>
+        <source>保存しないと、変更は失われます。</source>
+        <translation>Your changes will be lost if you don't save them.</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>保存しない(&amp;N)</source>
+        <translation>Do&amp;n't Save</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>Usr_wic</name>
@@ -214,6 +284,13 @@ Move the balls until they play, then choose this again.</translation>
     <message>
         <source>メモリが足りません</source>
         <translation>not enough memory</translation>
+    </message>
+</context>
+<context>
+    <name>tamble::ModelHistory</name>
+    <message>
+        <source>ドラッグ</source>
+        <translation>Drag</translation>
     </message>
 </context>
 <context>
@@ -452,6 +529,14 @@ Move the balls until they play, then choose this again.</translation>
         <source>&lt;none&gt;</source>
         <translation>&lt;none&gt;</translation>
     </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
 </context>
 <context>
     <name>tamble::TTambleMainForm</name>
@@ -564,6 +649,26 @@ Move the balls until they play, then choose this again.</translation>
     <message>
         <source>元のサイズに戻す(&amp;R)</source>
         <translation>&amp;Restore Window</translation>
+    </message>
+    <message>
+        <source>球を追加</source>
+        <translation>Add Ball</translation>
+    </message>
+    <message>
+        <source>球を削除</source>
+        <translation>Delete Ball</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;Y)</source>
+        <translation>Red&amp;o</translation>
+    </message>
+    <message>
+        <source>紐を切る</source>
+        <translation>Cut String</translation>
     </message>
 </context>
 <context>

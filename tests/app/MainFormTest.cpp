@@ -504,10 +504,17 @@ class MainFormTest : public QObject {
     QCOMPARE(texts(MouseOpeItem(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
     QCOMPARE(texts(Help1(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
     QCOMPARE(texts(PopupMenu1(main)),
-             QStringList({"球を追加(&A)", "球を削除(&K)", "紐を切る(&C)", "-", "マウス操作(&M)", "-",
-                          "サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
-                          "元のサイズに戻す(&R)", "終了(&X)"}));
-    for (QAction* a : main.findChildren<QAction*>()) QVERIFY(a->shortcut().isEmpty());
+             QStringList({"元に戻す(&U)", "やり直し(&Y)", "-", "球を追加(&A)", "球を削除(&K)",
+                          "紐を切る(&C)", "-", "マウス操作(&M)", "-", "サウンド(&S)...",
+                          "デザイン(&D)...", "パラメータ(&P)...", "-", "元のサイズに戻す(&R)",
+                          "終了(&X)"}));
+    // Undo and redo have keys; no other item has one.
+    QCOMPARE(UndoAction(main)->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
+    QCOMPARE(RedoAction(main)->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    for (QAction* a : main.findChildren<QAction*>()) {
+      if (a != UndoAction(main) && a != RedoAction(main)) QVERIFY(a->shortcut().isEmpty());
+    }
   }
 
   void F1OpensTheMainWindowsHelp() {

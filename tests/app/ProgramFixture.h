@@ -58,6 +58,9 @@ TAMBLE_MAIN_WINDOW_COMPONENT(QAction, AllowJoinAction)
 TAMBLE_MAIN_WINDOW_COMPONENT(QAction, AllowCutAction)
 TAMBLE_MAIN_WINDOW_COMPONENT(QAction, Show3DAction)
 TAMBLE_MAIN_WINDOW_COMPONENT(QAction, DelBondAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, UndoAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(QAction, RedoAction)
+TAMBLE_MAIN_WINDOW_COMPONENT(ModelHistory, History)
 #undef TAMBLE_MAIN_WINDOW_COMPONENT
 
 // One entry of a settings file, in file order.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/SndDlg.h"
+#include "model/Scale.h"
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/VirtualMidiPort.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -69,6 +70,7 @@ class SndDlgTest : public QObject {
   void TheCheckBoxFollowsPitchBend();
   void UncheckingSendsNothing();
   void MouseMovesOverTheWindowStopTheHoverBrake();
+  void TheScaleAndItsKeyGoToTheModelAndBack();
 };
 
 void SndDlgTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
@@ -269,12 +271,16 @@ void SndDlgTest::LooksAsLaidOut() {
   // Above the main window as its tool window, not above every window on the desktop.
   QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
-  QCOMPARE(dlg.size(), QSize(214, 203));
+  // As laid out, and taller by the scale and its key below the volume.
+  QCOMPARE(dlg.size(), QSize(214, 275));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
   dlg.show();
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
            qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  // The longest scale name shows whole.
+  dlg.ScaleCombo->setCurrentIndex(int(tamble::Scale::kMajorPentatonic));
+  QVERIFY(dlg.ScaleCombo->sizeHint().width() <= dlg.ScaleCombo->width());
   QCOMPARE(dlg.TrackBar1->tickInterval(), 16);
   QCOMPARE(dlg.TrackBar1->tickPosition(), QSlider::TicksAbove);
   QCOMPARE(dlg.TrackBar1->maximum(), 127);
@@ -306,7 +312,7 @@ void SndDlgTest::LayoutHoldsInEitherLanguage() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  QCOMPARE(dlg.size(), QSize(214, 203));
+  QCOMPARE(dlg.size(), QSize(214, 275));
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY(dlg.GroupBox1->rect().contains(dlg.GroupBox1->childrenRect()));
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
@@ -454,5 +460,41 @@ void SndDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
+void SndDlgTest::TheScaleAndItsKeyGoToTheModelAndBack() {
+  FakeMainWindow main;
+  StartUp(main);
+  tamble::NodeBond& model = main.scene.model;
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();  // the first show sends the volume
+  // None at first, its key C and idle until there is a scale.
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("なし"));
+  QCOMPARE(dlg.ScaleCombo->count(), tamble::kScaleCount);
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("C"));
+  QCOMPARE(dlg.KeyCombo->count(), 12);
+  QCOMPARE(dlg.KeyCombo->itemText(11), QStringLiteral("B"));
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+
+  PickItem(dlg.ScaleCombo, 3);
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("メジャーペンタトニック"));
+  QCOMPARE(model.scale, tamble::Scale::kMajorPentatonic);
+  QVERIFY(dlg.KeyCombo->isEnabled());
+  PickItem(dlg.KeyCombo, 9);
+  QCOMPARE(model.scale_key, 9);
+  QVERIFY(main.recorder.events.empty());  // nothing is sent: the next note is in the scale
+
+  // Shown again, the window shows what the model holds.
+  dlg.hide();
+  model.scale = tamble::Scale::kWholeTone;
+  model.scale_key = 14;  // beyond B: counted round
+  dlg.show();
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("ホールトーン"));
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("D"));
+  PickItem(dlg.ScaleCombo, 0);
+  QCOMPARE(model.scale, tamble::Scale::kNone);
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+}
+
 QTEST_MAIN(SndDlgTest)
+
 #include "SndDlgTest.moc"
