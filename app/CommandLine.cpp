@@ -3,9 +3,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <cmath>
 #include <cstdio>
 
 #include "TambleVersion.h"
+#include "export/ExportFormat.h"
 
 namespace tamble {
 
@@ -42,12 +45,54 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
   return kept;
 }
 
-QString Tr(const char* text) { return QCoreApplication::translate("CommandLine", text); }
+// The command line's texts, in the interface's language once its translation is installed.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 // The name the user typed, for the usage line and for error messages.
 QString ProgramName(const QStringList& arguments) {
   if (arguments.isEmpty()) return QStringLiteral("Tamble");
   return QFileInfo(arguments.constFirst()).fileName();
+}
+
+// The render options, checked once the parser has read them. Empty when they are sound.
+QString RenderProblem(const QCommandLineParser& parser, const QCommandLineOption& render,
+                      const QCommandLineOption& seconds, const QCommandLineOption& output,
+                      const QCommandLineOption& settings, RenderRequest* request) {
+  if (!parser.isSet(render)) {
+    for (const QCommandLineOption* option : {&seconds, &output, &settings}) {
+      if (parser.isSet(*option)) {
+        return Texts::tr("--%1 は --render と一緒に使います").arg(option->names().constFirst());
+      }
+    }
+    return QString();
+  }
+  request->model_file = parser.value(render);
+  if (request->model_file.isEmpty()) return Texts::tr("--render にモデルファイルを指定してください");
+  if (!parser.isSet(seconds)) return Texts::tr("--render には --seconds で秒数を指定してください");
+  if (!parser.isSet(output) || parser.value(output).isEmpty()) {
+    return Texts::tr("--render には --output で書き出すファイルを指定してください");
+  }
+  bool number = false;
+  request->seconds = QLocale::c().toDouble(parser.value(seconds), &number);
+  if (!number || !std::isfinite(request->seconds) || request->seconds > kLongestRenderSeconds ||
+      RenderTicks(request->seconds) < 1) {
+    return Texts::tr("--seconds の値 \"%1\" は使えません (%2 から %3 までの秒数を指定してください)")
+        .arg(parser.value(seconds))
+        .arg(kRenderTickMs / 1000.0)
+        .arg(kLongestRenderSeconds);
+  }
+  request->output_file = parser.value(output);
+  if (!ExportFormatOfPath(request->output_file.toStdString())) {
+    return Texts::tr("--output の拡張子は .mid .wav .flac .ogg のどれかにしてください: %1")
+        .arg(request->output_file);
+  }
+  request->settings_file = parser.value(settings);
+  if (parser.isSet(settings) && request->settings_file.isEmpty()) {
+    return Texts::tr("--settings に設定ファイルを指定してください");
+  }
+  return QString();
 }
 
 }  // namespace
@@ -63,17 +108,46 @@ QString ProgramVersionText() {
 CommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(Tr("タンブル: ボールとゴムひもで音楽を奏でるおもちゃ"));
+  parser.setApplicationDescription(Texts::tr("タンブル: ボールとゴムひもで音楽を奏でるおもちゃ"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                Tr("この説明を表示して終了します。"));
+                                Texts::tr("この説明を表示して終了します。"));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   Tr("バージョンを表示して終了します。"));
+                                   Texts::tr("バージョンを表示して終了します。"));
+  // The value names stay in ASCII: the help's columns count characters, and wide ones would
+  // push the descriptions out of line.
+  const QCommandLineOption render(
+      QStringLiteral("render"),
+      Texts::tr("窓を開かずにモデルファイルを演奏して、--output のファイルに書き出します。"
+         "音の出る装置も画面もいりません。"),
+      QStringLiteral("MODEL.DAT"));
+  const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                   Texts::tr("--render で演奏する秒数 (50 ミリ秒ごとに 1 ステップ)。"),
+                                   QStringLiteral("N"));
+  const QCommandLineOption output(
+      QStringLiteral("output"),
+      Texts::tr("--render の書き出し先。拡張子で形式を選びます: .mid (MIDI)、.wav、.flac、.ogg。"),
+      QStringLiteral("FILE"));
+  const QCommandLineOption settings(
+      QStringLiteral("settings"),
+      Texts::tr("--render で使う設定ファイル。省略するといつもの設定ファイルを読みます (書き込みはしません)。"),
+      QStringLiteral("INI"));
+  const QCommandLineOption language(
+      QStringLiteral("lang"),
+      Texts::tr("表示する言語: ja (日本語) または en (英語)。環境変数 TAMBLE_LANG と設定ファイルの "
+                "Language より優先します。"),
+      QStringLiteral("ja|en"));
   parser.addOption(help);
   parser.addOption(version);
+  for (const QCommandLineOption* option : {&render, &seconds, &output, &settings, &language}) {
+    parser.addOption(*option);
+  }
 
   const QString name = ProgramName(arguments);
   CommandLine line;
-  if (!parser.parse(WithoutQtOptions(arguments))) {
+  const bool parsed = parser.parse(WithoutQtOptions(arguments));
+  // Known even when something else is wrong, so that the complaint comes in the language asked for.
+  if (parser.isSet(language)) line.language = parser.value(language);
+  if (!parsed) {
     line.action = CommandLine::Action::Fail;
     line.output = name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n');
     return line;
@@ -81,7 +155,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (!parser.positionalArguments().isEmpty()) {
     line.action = CommandLine::Action::Fail;
     line.output = name + QStringLiteral(": ") +
-                  Tr("不明な引数です: %1").arg(parser.positionalArguments().constFirst()) +
+                  Texts::tr("不明な引数です: %1").arg(parser.positionalArguments().constFirst()) +
                   QLatin1Char('\n');
     return line;
   }
@@ -96,6 +170,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.output = QStringLiteral("Tamble ") + ProgramVersionText() + QLatin1Char('\n');
     return line;
   }
+  const QString problem = RenderProblem(parser, render, seconds, output, settings, &line.render);
+  if (!problem.isEmpty()) {
+    line.action = CommandLine::Action::Fail;
+    line.output = name + QStringLiteral(": ") + problem + QLatin1Char('\n');
+    return line;
+  }
+  if (parser.isSet(render)) line.action = CommandLine::Action::Render;
   return line;
 }
 

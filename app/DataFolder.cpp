@@ -33,17 +33,17 @@ DataFolderChoice ChooseDataFolder(const QString& tamble_home, const QString& exe
   return {Clean(configuration_folder), DataFolderRule::UserConfiguration};
 }
 
-QString DataFolder() {
+QString DataFolder(bool create) {
   const QString folder =
       ChooseDataFolder(qEnvironmentVariable("TAMBLE_HOME"), QCoreApplication::applicationDirPath(),
                        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
           .folder;
-  QDir().mkpath(folder);
+  if (create) QDir().mkpath(folder);
   return folder;
 }
 
-QString SettingsFilePath() {
-  return DataFolder() + QLatin1Char('/') + QLatin1String(kSettingsFileName);
+QString SettingsFilePath(bool create) {
+  return DataFolder(create) + QLatin1Char('/') + QLatin1String(kSettingsFileName);
 }
 
 QString DefaultModelPath() { return DataFolder() + QStringLiteral("/Default.DAT"); }

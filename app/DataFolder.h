@@ -28,11 +28,12 @@ struct DataFolderChoice {
 DataFolderChoice ChooseDataFolder(const QString& tamble_home, const QString& executable_folder,
                                   const QString& configuration_folder);
 
-// The folder for this run, created when it does not exist yet.
-QString DataFolder();
+// The folder for this run, created when it does not exist yet, unless `create` is false (for a
+// caller that only reads).
+QString DataFolder(bool create = true);
 
-// The settings file, kSettingsFileName in DataFolder().
-QString SettingsFilePath();
+// The settings file, kSettingsFileName in DataFolder(create).
+QString SettingsFilePath(bool create = true);
 
 // The start model written on the first start: "Default.DAT" in DataFolder().
 QString DefaultModelPath();

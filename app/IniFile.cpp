@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -25,8 +26,13 @@ void Load(const QString& path, CSimpleIniA& ini) {
   ini.LoadData(data.constData(), static_cast<size_t>(data.size()));
 }
 
+QString OutOfMemory() {
+  return QCoreApplication::translate("tamble::TIniFile", "メモリが足りません");
+}
+
 [[noreturn]] void Fail(const QString& path, const QString& reason) {
-  const QString message = QStringLiteral("%1 に書き込めません\n%2").arg(path, reason);
+  const QString message =
+      QCoreApplication::translate("tamble::TIniFile", "%1 に書き込めません\n%2").arg(path, reason);
   throw IniWriteError(message.toStdString());
 }
 
@@ -39,7 +45,7 @@ bool Set(CSimpleIniA& ini, const QString& path, const QString& section, const QS
   const char* old = ini.GetValue(s.constData(), k.constData(), nullptr);
   if (old && v == old) return false;
   if (ini.SetValue(s.constData(), k.constData(), v.constData()) < 0) {
-    Fail(path, QStringLiteral("out of memory"));
+    Fail(path, OutOfMemory());
   }
   return true;
 }
@@ -47,7 +53,7 @@ bool Set(CSimpleIniA& ini, const QString& path, const QString& section, const QS
 // Replaces the file with the loaded one: a new file beside it, renamed over it once complete.
 void Save(CSimpleIniA& ini, const QString& path) {
   std::string text;
-  if (ini.Save(text, false) < 0) Fail(path, QStringLiteral("out of memory"));
+  if (ini.Save(text, false) < 0) Fail(path, OutOfMemory());
   // The library sets sections apart with two blank lines; one is enough.
   for (size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
 

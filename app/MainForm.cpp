@@ -2,20 +2,25 @@
 // (maximised with or without title bar) and the placements of the windows.
 #include "app/MainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/IniFile.h"
 #include "app/ProgramSettings.h"
 #include "app/SimulationTimer.h"
 #include "app/StartupProbe.h"
 #include "app/TimingProbe.h"
+#include "app/UserMessages.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/DsgnDlg.h"
@@ -24,6 +29,7 @@
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
+#include "sound/MidiCapture.h"
 #include "sound/MidiPort.h"
 #include "support/Help.h"
 #include "support/Usr_env.h"
@@ -104,6 +110,7 @@ TTambleMainForm::TTambleMainForm(MidiOutService* midi, QWidget* parent)
   connect(help, &QShortcut::activated, this, [] { ShowHelpContext(kHelpMainWindow); });
 
   FormCreate();
+  SetUpHistory();
 }
 
 TTambleMainForm::~TTambleMainForm() { FormDestroy(); }
@@ -119,6 +126,12 @@ void TTambleMainForm::SetToolWindows(TSoundDlg* sound, TParamDlg* param, TDesign
 void TTambleMainForm::FormDestroy() {
   // From here on no other thread touches the model or the port.
   Timer1->stop();
+  // An export still being written is cancelled: its thread ends before anything goes.
+  delete export_;
+  export_ = nullptr;
+  // The history's steps put the model back; they go before it.
+  delete history_;
+  history_ = nullptr;
   // The model goes before the port it borrows; the scene view must not paint a freed model.
   BackShape->SetModel(nullptr);
   model_.reset();
@@ -130,19 +143,25 @@ void TTambleMainForm::FormDestroy() {
 void TTambleMainForm::setVisible(bool visible) {
   // The first showing runs before the window reaches the screen, so that it appears where and as
   // large as it was last time.
-  if (visible && !shown_once_) {
+  const bool first_showing = visible && !shown_once_;
+  if (first_showing) {
     shown_once_ = true;
     FormShow();
   }
   QMainWindow::setVisible(visible);
+  // The parameter window FormShow asked for goes up only now. A window manager learns that a tool
+  // window belongs to the main window only when the main window is on screen first; one shown
+  // earlier is taken for a window of its own, and ends up above the program's dialogs, or hidden
+  // behind the main window once that covers the screen.
+  if (first_showing && startup_.ShowParamDlg && ParamDlg) ParamDlg->show();
 }
 
 void TTambleMainForm::FormShow() {
   // The clock starts at the end: until then this thread is the only one on the model and the port.
   RestorePlacements();
   EnableXYRotation();
+  // The parameter window goes up right after the main window (see setVisible).
   ReadShowingSettings(*IniFile, startup_);
-  if (startup_.ShowParamDlg && ParamDlg) ParamDlg->show();
   SetWindowColour(model_->background);
   if (!QFileInfo(startup_.LastFile).isFile()) startup_.LastFile.clear();
 
@@ -158,12 +177,17 @@ void TTambleMainForm::FormShow() {
       ShowFileError(error);
     }
   }
-  if (!loaded) BuildStartRing();
+  // The model starts as its file holds it, unless the ring could not be written.
+  if (loaded || BuildStartRing()) {
+    history_->MarkSaved();
+  } else {
+    history_->MarkUnsaved();
+  }
   SetTitle();
   Timer1->start();
 }
 
-void TTambleMainForm::BuildStartRing() {
+bool TTambleMainForm::BuildStartRing() {
   // The ring's strings join balls 0 to 11: start from an empty model whatever a failed load left.
   model_->Clear();
   // The client area must have its size before the balls are spread over it.
@@ -181,26 +205,46 @@ void TTambleMainForm::BuildStartRing() {
   DataFileName = DefaultModelPath();
   try {
     model_->SaveFile(DataFileName.toStdString());
+    return true;
   } catch (const std::exception& error) {
     ShowFileError(error);
+    return false;
   }
 }
 
 void TTambleMainForm::SetTitle() {
-  setWindowTitle(QStringLiteral("Tamble  - <%1>").arg(QDir::toNativeSeparators(DataFileName)));
+  // The mark stands outside the angle brackets, which hold the path and nothing else.
+  const bool modified = history_ && history_->Modified();
+  setWindowTitle(QStringLiteral("Tamble  - %1<%2>")
+                     .arg(modified ? QStringLiteral("*") : QString(),
+                          QDir::toNativeSeparators(DataFileName)));
 }
 
 void TTambleMainForm::ShowFileError(const std::exception& error) {
-  Prompts().ShowError(this, QString::fromStdString(error.what()));
+  Prompts().ShowError(this, FileErrorMessage(error));
 }
 
 void TTambleMainForm::closeEvent(QCloseEvent* event) {
+  // The user's close (menu, close box) asks about unsaved edits; a signal's, or the session's end,
+  // asks nothing. A signal that comes while the question is open closes the window even so.
+  const bool asks = !closed_ && !close_unasked_ && !qApp->isSavingSession();
+  if (asks && !MayClose() && !close_unasked_) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     FormClose();
   }
   QMainWindow::closeEvent(event);
   emit Closed();
+}
+
+void TTambleMainForm::CloseWithoutAsking() {
+  close_unasked_ = true;
+  // A dialog box open now (a question, a file picker) would hold the program in its own loop.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  close();
 }
 
 void TTambleMainForm::FormClose() {
@@ -311,6 +355,38 @@ QRect TTambleMainForm::NormalBounds() const {
   return QRect(normal.topLeft() - frame_offset_, normal.size());
 }
 
+void TTambleMainForm::BringToFront() {
+  if (windowState().testFlag(Qt::WindowMinimized)) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void TTambleMainForm::showEvent(QShowEvent* event) {
+  // The last moment before the window goes on screen.
+  if (!event->spontaneous() && !frame_placed_) {
+    frame_placed_ = true;
+    KeepFramePlace();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void TTambleMainForm::KeepFramePlace() {
+  // A window the window system already knows but has not shown yet (it became the parent of a
+  // message box shown before it) takes its place as that of its inside, not of its frame: each
+  // start after such a box would put it a title bar's height higher than it was. Its frame is
+  // placed instead, as for a window that is not known yet.
+  if (testAttribute(Qt::WA_WState_Created) && windowHandle() &&
+      windowState() == Qt::WindowNoState) {
+    // The size first, so that the showing finds the window where it is and leaves the frame's
+    // place alone.
+    windowHandle()->setGeometry(geometry());
+    windowHandle()->setFramePosition(pos());
+  }
+}
+
 void TTambleMainForm::RememberFrameOffset() {
   if (isVisible() && windowState() == Qt::WindowNoState) {
     frame_offset_ = geometry().topLeft() - pos();
@@ -328,13 +404,21 @@ void TTambleMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TTambleMainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateMenus();
   if (event->type() == QEvent::WindowStateChange) {
-    // The desktop reports states late and sometimes replays an earlier one, so only a state that
-    // is plainly normal ends the mode without title bar, and a maximised one is looked at again
-    // once the events of the moment are through.
+    // The desktop reports states late and sometimes replays an earlier one (on the way into
+    // full-screen, openbox reports the normal state between two full-screen ones), so the bars
+    // follow the state last reported: full-screen with HideTitlebar on is the mode without title
+    // bar, a plainly normal state ends it, and a maximised one is looked at again once the events
+    // of the moment are through.
     const Qt::WindowStates state = windowState();
     const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
+    if (state.testFlag(Qt::WindowFullScreen) && background_.HideTitlebar) {
+      if (!titlebar_hidden_) {
+        titlebar_hidden_ = true;
+        menuBar()->hide();
+      }
+    } else if ((state & sized) == Qt::WindowNoState && titlebar_hidden_) {
       // Left full-screen by the desktop's own means: the bars come back.
       titlebar_hidden_ = false;
       menuBar()->show();

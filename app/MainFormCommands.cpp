@@ -1,8 +1,10 @@
 // The main window's commands on files and balls, and its background mouse handlers.
 #include <QCursor>
 #include <QTimer>
+#include <optional>
 
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/MainForm.h"
 #include "app/SimulationTimer.h"
 #include "dialogs/UserPrompts.h"
@@ -13,11 +15,13 @@ namespace tamble {
 
 namespace {
 
-// Model files as the open and save dialogs offer them; both cases of the extension match.
-FileDialogOptions ModelFileDialog(const QString& title, const QString& file_name) {
+// Model files as the open and save dialogs offer them, under `filter`, whose patterns match both
+// cases of the extension.
+FileDialogOptions ModelFileDialog(const QString& title, const QString& filter,
+                                  const QString& file_name) {
   FileDialogOptions options;
   options.title = title;
-  options.filter = QStringLiteral("タンブル データファイル (*.dat *.DAT)");
+  options.filter = filter;
   options.selected_filter = options.filter;
   options.default_suffix = QStringLiteral("DAT");
   options.directory = DataFolder();
@@ -27,8 +31,13 @@ FileDialogOptions ModelFileDialog(const QString& title, const QString& file_name
 
 }  // namespace
 
+QString TTambleMainForm::ModelFileFilter() const {
+  return tr("タンブル データファイル (*.dat *.DAT)");
+}
+
 void TTambleMainForm::FileOpenItemClick() {
-  FileDialogOptions options = ModelFileDialog(QStringLiteral("開く"), QStringLiteral("*.DAT"));
+  FileDialogOptions options =
+      ModelFileDialog(tr("開く"), ModelFileFilter(), QStringLiteral("*.DAT"));
   const std::optional<QString> chosen = Prompts().OpenFileName(this, options);
   if (!chosen) return;
 
@@ -43,15 +52,21 @@ void TTambleMainForm::FileOpenItemClick() {
   }
 
   Timer1->stop();
-  {
-    ModelEdit edit(lock_);
+  // One step: undo brings back the model and the name it had.
+  UndoableEdit(tr("開く"), [&] {
     // Notes still sounding would hang on: their strings are about to go.
     for (auto& bond : model_->bonds) model_->SilenceBond(*bond);
+    SetModelFile(*chosen);
     if (contents) model_->ApplyFile(*contents);
+    BackShape->ReleaseBall();
+  });
+  if (contents) {
+    history_->MarkSaved();
+  } else {
+    // A name with no model in it (no such file, or an empty one): the model is not saved there.
+    history_->MarkUnsaved();
   }
-  BackShape->ReleaseBall();
-  DataFileName = *chosen;
-  SetTitle();
+  // Restarted in every case: the simulation never stays stopped.
   Timer1->start();
 }
 
@@ -67,49 +82,54 @@ void TTambleMainForm::SaveModel(const QString& path) {
 
 void TTambleMainForm::FileSaveItemClick() {
   if (DataFileName.isEmpty()) return;
+  SaveModelFile();
+}
+
+bool TTambleMainForm::SaveModelFile() {
   try {
     SaveModel(DataFileName);
   } catch (const std::exception& error) {
     ShowFileError(error);
+    return false;
   }
+  history_->MarkSaved();
+  return true;
 }
 
 void TTambleMainForm::FileSaveAsItemClick() {
-  FileDialogOptions options = ModelFileDialog(QStringLiteral("保存"), DataFileName);
+  FileDialogOptions options = ModelFileDialog(tr("保存"), ModelFileFilter(), DataFileName);
   options.confirm_overwrite = true;
   const std::optional<QString> chosen = Prompts().SaveFileName(this, options);
   if (!chosen) return;
 
-  try {
-    SaveModel(*chosen);
-  } catch (const std::exception& error) {
+  const QString previous = DataFileName;
+  SetModelFile(*chosen);
+  if (!SaveModelFile()) {
     // Nothing was written there: the title keeps naming the file that holds the model.
-    ShowFileError(error);
-    return;
+    SetModelFile(previous);
   }
-  DataFileName = *chosen;
-  SetTitle();
+}
+
+void TTambleMainForm::FileExportItemClick() {
+  export_->Run(DataFileName);
+  UpdateActions();
 }
 
 void TTambleMainForm::EditAddItemClick() {
   // Where the pointer is now (over the menu item that was chosen), in client pixels.
   const QPoint at = BackShape->mapFromGlobal(QCursor::pos());
-  {
-    ModelEdit edit(lock_);
+  UndoableEdit(tr("球を追加"), [&] {
     Node& node = model_->AddNode(at.x(), at.y(), kMiddleDepth);
     // As if the mouse had grabbed it: it follows the pointer until the pointer reaches the
     // background.
     node.held = true;
-  }
+  });
   BackShape->update();
 }
 
 void TTambleMainForm::PopDelItemClick() {
   Timer1->stop();
-  {
-    ModelEdit edit(lock_);
-    model_->DelNode();
-  }
+  UndoableEdit(tr("球を削除"), [this] { model_->DelNode(); });
   Timer1->start();
 }
 

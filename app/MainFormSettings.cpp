@@ -1,11 +1,13 @@
 // The main window's creation and the settings it reads then and writes when it closes.
 #include "app/DataFolder.h"
+#include "app/ExportCommand.h"
 #include "app/IniFile.h"
 #include "app/MainForm.h"
 #include "app/ProgramSettings.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/UserPrompts.h"
 #include "model/NodeBond.h"
+#include "sound/MidiCapture.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/SystemMidi.h"
 
@@ -32,6 +34,11 @@ void TTambleMainForm::FormCreate() {
     midi_service_ = own_midi_.get();
   }
   midi_port_ = std::make_unique<TMidiPort>(*midi_service_);
+  // Everything the program plays is kept from the first program change on, device or not.
+  capture_ = std::make_unique<MidiCapture>();
+  midi_port_->SetListener(capture_.get());
+  export_ = new ExportCommand(this, *capture_);
+  connect(export_, &ExportCommand::Finished, this, &TTambleMainForm::UpdateActions);
   settings.ReadPort(*midi_port_);
 
   // The model, on this window's client area.

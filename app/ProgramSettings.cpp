@@ -1,5 +1,6 @@
 #include "app/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -13,7 +14,6 @@
 namespace tamble {
 
 SettingValue CreationSettings::Value(const SettingRow& row) {
-  if (Failed()) return row.Default();
   switch (row.kind) {
     case SettingKind::kInteger:
     case SettingKind::kColour:
@@ -50,19 +50,25 @@ double CreationSettings::Real(const SettingRow& row) {
       return default_value;
     case SettingsReal::kUnreadable:
       // An emptied value is read as a missing one; any other text is a reading error.
+      // Only this key takes its default: the keys after it are the user's as much as before, and
+      // the closing writes back whatever is held.
       if (text.trimmed().isEmpty()) return default_value;
-      failed_section_ = row.section;
-      failed_key_ = row.key;
-      failed_text_ = text;
+      unreadable_.push_back({row.section, row.key, text});
       return default_value;
   }
   return default_value;
 }
 
 QString CreationSettings::FailureMessage() const {
-  return QStringLiteral("設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。\n"
-                        "%3 とその後の設定には既定値を使います。")
-      .arg(ini_.FileName(), failed_section_, failed_key_, failed_text_);
+  QString message;
+  for (const Unreadable& value : unreadable_) {
+    if (!message.isEmpty()) message += QLatin1Char('\n');
+    message += QCoreApplication::translate("CreationSettings",
+                                           "設定ファイル %1 の [%2] %3 の値 \"%4\" は数値として読めません。"
+                                           "%3 には既定値を使います。")
+                   .arg(ini_.FileName(), value.section, value.key, value.text);
+  }
+  return message;
 }
 
 void CreationSettings::Read(ReadStep step, SettingsPlaces& places) {
@@ -109,17 +115,29 @@ void CreationSettings::ReadBackground(BackgroundState& background, bool load_pic
 }
 
 void ReadShowingSettings(TIniFile& ini, StartupSettings& startup) {
-  // Read afresh: a real that failed at creation has no say over these.
   CreationSettings settings(ini);
   SettingsPlaces places;
   places.startup = &startup;
   settings.Read(ReadStep::kShowing, places);
 }
 
+QString ReadLanguageSetting(TIniFile& ini) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.read == ReadStep::kLanguage) {
+      return ini.ReadString(row.section, row.key, QString()).trimmed();
+    }
+  }
+  return QString();
+}
+
 void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places) {
   for (const SettingRow& row : SettingsTable()) {
-    if (row.write != WriteStep::kClosing || !row.place) continue;
+    if (row.write == WriteStep::kVersionRule || !row.place) continue;
     const SettingValue value = row.place.get(places, row.place.index);
+    if (row.write == WriteStep::kChosen) {
+      const QString* chosen = std::get_if<QString>(&value);
+      if (!chosen || chosen->isEmpty()) continue;
+    }
     switch (row.kind) {
       case SettingKind::kInteger:
       case SettingKind::kColour:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "app/SettingsTable.h"
 
@@ -21,8 +22,9 @@ class TIniFile;
 class TMidiPort;
 struct BackgroundState;
 
-// Reads the settings of the main window's creation, in their order. Once a real cannot be read,
-// that key and every later one take their defaults, and the first failure is kept for one message.
+// Reads the settings of the main window's creation, in their order. A real that cannot be read
+// takes its default, alone: every other key is read as usual. The failures are kept for one
+// message naming each of them.
 class CreationSettings {
  public:
   explicit CreationSettings(TIniFile& ini) : ini_(ini) {}
@@ -45,24 +47,34 @@ class CreationSettings {
   // What the file holds for `row`, as the program takes it: its default when it does not read.
   SettingValue Value(const SettingRow& row);
 
-  // A real could not be read: FailureMessage names the file, the key and its text.
-  bool Failed() const { return !failed_key_.isEmpty(); }
+  // A real could not be read: FailureMessage names the file and, a line each, every such key and
+  // its text.
+  bool Failed() const { return !unreadable_.empty(); }
   QString FailureMessage() const;
 
  private:
   // A real, written with "." or the user's decimal separator.
   double Real(const SettingRow& row);
 
+  struct Unreadable {
+    QString section;
+    QString key;
+    QString text;
+  };
+
   TIniFile& ini_;
-  QString failed_section_;
-  QString failed_key_;
-  QString failed_text_;
+  std::vector<Unreadable> unreadable_;  // in the order read
 };
 
 // Reads the main window's own settings, read when it is first shown.
 void ReadShowingSettings(TIniFile& ini, StartupSettings& startup);
 
-// Writes every row written at closing, in table order, from `places` (all of its parts set).
+// The interface's language as the file holds it (the row read before any window), trimmed; empty
+// when the key is missing. Whether it names a language is for the language lookup to say.
+QString ReadLanguageSetting(TIniFile& ini);
+
+// Writes every row written at closing, in table order, from `places` (all of its parts set); a row
+// written once chosen only when the run chose a value for it.
 // Throws IniWriteError; with the file collecting writes (TIniFile::BeginWrites) nothing reaches the
 // disk before the commit.
 void WriteClosingSettings(TIniFile& ini, const SettingsPlaces& places);

@@ -208,6 +208,7 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
   // A ball that holds the mouse gets every button; otherwise the topmost ball under the pointer
   // takes the mouse until its buttons are all up.
   const bool on_ball = ToBall(captured_, p, true, [&](int ball, const BallShape& shape) {
+    if (captured_ < 0 && events_) events_->BallGestureBegins();
     captured_ = ball;
     model_->NodeMouseDown(ball, button, ctrl, p.x() - shape.left, p.y() - shape.top);
   });
@@ -220,7 +221,11 @@ void SceneView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const bool ctrl = CtrlDown(event);
   const bool on_ball = ToBall(captured_, p, true, [&](int ball, const BallShape& shape) {
+    // A ball that follows the pointer without a press (the add command's) joins and tears too.
+    const bool unpressed = captured_ < 0 && model_->nodes[ball]->held && events_;
+    if (unpressed) events_->BallGestureBegins();
     model_->NodeMouseMove(ball, ctrl, p.x() - shape.left, p.y() - shape.top);
+    if (unpressed) events_->BallGestureEnds();
   });
   if (on_ball) return;
   captured_ = -1;
@@ -233,13 +238,16 @@ void SceneView::mouseReleaseEvent(QMouseEvent* event) {
   const int ball = captured_;
   // The capture ends with the last button, whatever happens in the handler below (the popup menu
   // it may open takes the mouse).
-  if (event->buttons() == Qt::NoButton) captured_ = -1;
-  if (!known || ball < 0) return;
-  const QPoint p = event->position().toPoint();
-  const bool ctrl = CtrlDown(event);
-  ToBall(ball, p, false, [&](int index, const BallShape& shape) {
-    model_->NodeMouseUp(index, button, ctrl, p.x() - shape.left, p.y() - shape.top);
-  });
+  const bool let_go = ball >= 0 && event->buttons() == Qt::NoButton;
+  if (let_go) captured_ = -1;
+  if (known && ball >= 0) {
+    const QPoint p = event->position().toPoint();
+    const bool ctrl = CtrlDown(event);
+    ToBall(ball, p, false, [&](int index, const BallShape& shape) {
+      model_->NodeMouseUp(index, button, ctrl, p.x() - shape.left, p.y() - shape.top);
+    });
+  }
+  if (let_go && events_) events_->BallGestureEnds();
 }
 
 }  // namespace tamble

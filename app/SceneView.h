@@ -37,6 +37,11 @@ class SceneEvents {
   virtual void FormMouseMove(int x, int y) = 0;
   // Opens the popup menu with its top-left corner at a screen point.
   virtual void PopupMenuAtScreen(const QPoint& screen) = 0;
+  // A ball takes the mouse (a press on it), and lets it go (its last button is up; or, for a ball
+  // the add command left stuck to the pointer, after each move it follows): what the ball does to
+  // the strings in between is one edit.
+  virtual void BallGestureBegins() = 0;
+  virtual void BallGestureEnds() = 0;
 };
 
 class SceneView : public QWidget, public ModelHost, public StringCanvas, public SceneSurface {

@@ -9,6 +9,7 @@
 #include "app/SettingsValues.h"
 #include "model/NodeBond.h"
 #include "model/Numeric.h"
+#include "model/Scale.h"
 #include "sound/MidiPort.h"
 #include "support/BackgroundState.h"
 
@@ -102,6 +103,35 @@ SettingPlace Volume() {
   return place;
 }
 
+// A model field that holds one of `Count` values, kept in the file by name: NameOf(i) names value
+// i. Reading keeps to the names (NamesOf), so a name none has is the default before it gets here.
+template <auto Field, int Count, const char* (*NameOf)(int)>
+SettingPlace NamedInModel() {
+  SettingPlace place;
+  place.get = [](const SettingsPlaces& places, int) {
+    return SettingValue(QString::fromLatin1(NameOf(static_cast<int>(places.model->*Field))));
+  };
+  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    using T = std::remove_reference_t<decltype(places.model->*Field)>;
+    const QString name = std::get<QString>(value);
+    int index = 0;
+    for (int i = 0; i < Count; ++i) {
+      if (name.compare(QLatin1String(NameOf(i)), Qt::CaseInsensitive) == 0) index = i;
+    }
+    places.model->*Field = static_cast<T>(index);
+  };
+  return place;
+}
+
+template <int Count, const char* (*NameOf)(int)>
+QStringList NamesOf() {
+  QStringList names;
+  for (int i = 0; i < Count; ++i) names << QString::fromLatin1(NameOf(i));
+  return names;
+}
+
+const char* ScaleNameOf(int scale) { return ScaleName(static_cast<Scale>(scale)); }
+
 // --- Parameter window scales ---------------------------------------------------------------------
 // A double set from a bar is the double nearest the exact quotient (position 70 gives 0.7). The
 // labels are formatted in the C locale (QString::asprintf), so "." whatever the user's locale.
@@ -154,6 +184,11 @@ SettingRow Row(const QString& section, const char* key, SettingKind kind, const 
 
 SettingRow WithBar(SettingRow row, const ParamBar& bar) {
   row.bar = bar;
+  return row;
+}
+
+SettingRow WithChoices(SettingRow row, const QStringList& choices) {
+  row.choices = choices;
   return row;
 }
 
@@ -212,11 +247,25 @@ std::vector<SettingRow> BuildTable() {
                      InStartup<&StartupSettings::ShowParamDlg>()));
   rows.push_back(Row(kGeneralSection, "LastFile", K::kText, "", R::kShowing,
                      InStartup<&StartupSettings::LastFile>()));
+  // The interface's language: written only once the user has chosen one in the menu.
+  SettingRow language = Row(kGeneralSection, "Language", K::kChoice, "ja", R::kLanguage,
+                            InStartup<&StartupSettings::Language>());
+  language.choices = QStringList{QStringLiteral("ja"), QStringLiteral("en")};
+  language.write = WriteStep::kChosen;
+  rows.push_back(language);
 
   // [Sound]
   rows.push_back(Row(kSoundSection, "driver", K::kInteger, "0", R::kDevice,
                      InPort<&TMidiPort::DeviceId>()));
   AddPrograms(rows);
+  // The scale came after the rest of the section: its keys stand at the end, read once the model
+  // that keeps them exists.
+  rows.push_back(WithChoices(Row(kSoundSection, "scale", K::kChoice, "none", R::kModel,
+                                 NamedInModel<&NodeBond::scale, kScaleCount, ScaleNameOf>()),
+                             NamesOf<kScaleCount, ScaleNameOf>()));
+  rows.push_back(WithChoices(Row(kSoundSection, "scale_key", K::kChoice, "C", R::kModel,
+                                 NamedInModel<&NodeBond::scale_key, kKeyCount, KeyName>()),
+                             NamesOf<kKeyCount, KeyName>()));
 
   // [Parameters]; the bars' captions: 減衰度 damping, 最高速 top speed, 紐長 string length,
   // 紐堅さ string stiffness, 反発力 repulsion, 球直径 ball diameter, 重力 gravity.

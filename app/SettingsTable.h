@@ -24,6 +24,9 @@ struct BackgroundState;
 struct StartupSettings {
   bool ShowParamDlg = true;  // the parameter window opens with the main window
   QString LastFile;          // the model file loaded at the start; empty for the start ring
+  // The interface's language as the user chose it in the menu during this run ("ja", "en"); empty
+  // until they choose one, and the file's key is then left as it is.
+  QString Language;
 };
 
 // Where the settings live while the program runs. A reading step needs only the parts its rows
@@ -51,6 +54,8 @@ enum class SettingKind {
 
 // When a row is read, in the order of reading; rows of one step are read in table order.
 enum class ReadStep {
+  kLanguage,      // before any window, by the interface's language lookup (app/Translations); the
+                  // value is not kept in the places, which hold only a choice made in the menu
   kVersion,       // the main window's creation, first: the version rule
   kDevice,        // creation: the port's device, before the port opens
   kPrograms,      // creation: the channels' programs, once the port is open
@@ -65,6 +70,8 @@ enum class ReadStep {
 enum class WriteStep {
   kVersionRule,  // at creation, only when the file holds less
   kClosing,      // at closing, in table order
+  kChosen,       // at closing, in table order, only when its place holds a value (a text the user
+                 // chose during the run); otherwise the file keeps what it has
 };
 
 // Where a row's value lives: got and set through the places. `index` tells like rows apart (the

@@ -1,6 +1,7 @@
 #include "app/SignalCloser.h"
 
 #include <QSocketNotifier>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -29,7 +30,7 @@ extern "C" void OnTerminationSignal(int) {
 
 }  // namespace
 
-SignalCloser::SignalCloser(QWidget* window) : window_(window) {
+SignalCloser::SignalCloser(std::function<void()> close) : close_(std::move(close)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0) return;
   for (int fd : g_pipe) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -61,12 +62,12 @@ void SignalCloser::OnSignal() {
   char buffer[16];
   while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
   }
-  if (window_) window_->close();
+  if (close_) close_();
 }
 
 #else  // No POSIX signals: the platform closes windows with its own messages.
 
-SignalCloser::SignalCloser(QWidget* window) : window_(window) {}
+SignalCloser::SignalCloser(std::function<void()> close) : close_(std::move(close)) {}
 SignalCloser::~SignalCloser() = default;
 void SignalCloser::OnSignal() {}
 

@@ -1,11 +1,11 @@
 // Termination signals (SIGTERM, SIGINT, SIGHUP) close the main window the normal way, so that the
-// settings are written before the program ends. The signal handler only writes a byte to a pipe;
-// the event loop reads it and closes the window on the GUI thread.
+// settings are written before the program ends, but without asking anything: nobody may be there
+// to answer. The signal handler only writes a byte to a pipe; the event loop reads it and closes
+// the window on the GUI thread.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
+#include <functional>
 
 class QSocketNotifier;
 
@@ -13,15 +13,15 @@ namespace tamble {
 
 class SignalCloser : public QObject {
  public:
-  // Installs the handlers; `window` (borrowed) is closed on a signal.
-  explicit SignalCloser(QWidget* window);
+  // Installs the handlers; `close` closes the window on a signal.
+  explicit SignalCloser(std::function<void()> close);
   // Restores the default handlers.
   ~SignalCloser() override;
 
  private:
   void OnSignal();
 
-  QPointer<QWidget> window_;
+  std::function<void()> close_;
   QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -3,15 +3,21 @@
 #include <exception>
 
 #include "app/MainForm.h"
+#include "app/Translations.h"
 #include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "dialogs/UserPrompts.h"
 
 namespace tamble {
 
-TambleApplication::TambleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TambleApplication::TambleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt's dialogs and buttons in the interface's first language from the start; the program's
+  // entry then installs the language asked for, if another.
+  InstallTranslations(*this, InterfaceLanguage::kJapanese);
+}
 
 bool TambleApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -35,7 +41,7 @@ void ShowException(std::exception_ptr error) {
   Prompts().ShowError(nullptr, message);
 }
 
-TambleWindows::TambleWindows(MidiOutService* midi) {
+TambleWindows::TambleWindows(MidiOutService* midi) : Help(std::make_unique<HelpWindowViewer>()) {
   TambleMainForm = std::make_unique<TTambleMainForm>(midi);
   TTambleMainForm& main = *TambleMainForm;
   // The tool windows are the main window's: they stay above it and have no taskbar entry.
@@ -53,6 +59,7 @@ TambleWindows::~TambleWindows() {
   delete ParamDlg.data();
   delete SoundDlg.data();
   TambleMainForm.reset();
+  Help.reset();
 }
 
 }  // namespace tamble

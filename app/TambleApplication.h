@@ -13,9 +13,11 @@ class TSoundDlg;
 class TParamDlg;
 class TDesignDlg;
 class TAboutBox;
+class HelpWindowViewer;
 
 // The application with the program's error rule: an exception that leaves an event handler is
-// shown in an error box, and the program goes on.
+// shown in an error box, and the program goes on. It starts in Japanese, the interface's first
+// language, Qt's own texts included (app/Translations.h switches languages).
 class TambleApplication : public QApplication {
  public:
   TambleApplication(int& argc, char** argv);
@@ -26,8 +28,9 @@ class TambleApplication : public QApplication {
 void ShowException(std::exception_ptr error);
 
 // The five windows, created in the program's order (the main window, the sound, parameter and
-// design windows, the About box), none shown yet. They live as long as this object; the tool
-// windows go first, the main window (and with it the model and the port) last.
+// design windows, the About box), none shown yet, and the help window, made when help is first
+// asked for. They live as long as this object; the tool windows go first, the main window (and with
+// it the model and the port) last.
 class TambleWindows {
  public:
   // `midi` (borrowed) stands in for the system's MIDI devices when given.
@@ -41,6 +44,7 @@ class TambleWindows {
   QPointer<TParamDlg> ParamDlg;
   QPointer<TDesignDlg> DesignDlg;
   QPointer<TAboutBox> AboutBox;
+  std::unique_ptr<HelpWindowViewer> Help;  // shows every page of the help while the windows live
 };
 
 }  // namespace tamble

@@ -1,12 +1,18 @@
 // Tamble's entry: the command line, one copy per user, the five windows, the message loop. An
 // error that escapes is shown, and the program still ends normally.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
 #include "app/CommandLine.h"
+#include "app/HeadlessRender.h"
 #include "app/MainForm.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
 #include "app/TimingProbe.h"
+#include "app/Translations.h"
 #include "dialogs/AppIcon.h"
 #include "TambleInstallDirs.h"
 
@@ -18,6 +24,20 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   return arguments;
 }
 
+void PrintLine(const QString& program_name, const QString& text) {
+  std::fprintf(stderr, "%s: %s\n", program_name.toLocal8Bit().constData(),
+               text.toLocal8Bit().constData());
+}
+
+// Installs the interface's language that --lang, TAMBLE_LANG or the settings file ask for, saying
+// on standard error when they ask for one the program does not have.
+void InstallAskedLanguage(QCoreApplication& app, const tamble::CommandLine& line,
+                          const QString& program_name, tamble::QtTexts qt) {
+  const tamble::LanguageChoice language = tamble::LookUpInterfaceLanguage(line.language);
+  if (!language.warning.isEmpty()) PrintLine(program_name, language.warning);
+  tamble::InstallTranslations(app, language.language, qt);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -27,16 +47,36 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(tamble::ProgramVersionText());
 
   // What needs no window is answered before any window or lock.
-  const tamble::CommandLine command_line = tamble::ParseCommandLine(ArgumentsOf(argc, argv));
+  const QStringList arguments = ArgumentsOf(argc, argv);
+  const QString program_name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+  const tamble::CommandLine command_line = tamble::ParseCommandLine(arguments);
   if (command_line.action != tamble::CommandLine::Action::Run) {
-    return tamble::Answer(command_line);
+    // No window system, no lock, no settings written: a core application is all it takes, and it
+    // finds the settings file that may name the language.
+    QCoreApplication core(argc, argv);
+    InstallAskedLanguage(core, command_line, program_name, tamble::QtTexts::kLeaveAsWritten);
+    if (command_line.action == tamble::CommandLine::Action::Render) {
+      const tamble::RenderOutcome outcome = tamble::RunRender(command_line.render, program_name);
+      if (!outcome.message.isEmpty()) {
+        std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
+      }
+      return outcome.exit_status;
+    }
+    // Read again, now that its texts come in the interface's language.
+    return tamble::Answer(tamble::ParseCommandLine(arguments));
   }
 
-  // A second copy ends at once, quietly, and leaves the running one alone.
+  // A second copy asks the running one to come to the front and ends at once, without a window of
+  // its own.
   tamble::SingleInstanceLock lock;
-  if (!lock.TryAcquire()) return -1;
+  if (!lock.TryAcquire()) {
+    QCoreApplication core(argc, argv);
+    tamble::AskRunningCopyToShow();
+    return -1;
+  }
 
   tamble::TambleApplication app(argc, argv);
+  InstallAskedLanguage(app, command_line, program_name, tamble::QtTexts::kFollow);
   // The window system finds the launcher entry, and with it the icon, under this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TAMBLE_APP_ID));
   // The main window alone ends the program; a tool window left open does not keep it running.
@@ -48,7 +88,8 @@ int main(int argc, char* argv[]) {
     tamble::TambleWindows windows;
     tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
     QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
-    tamble::SignalCloser closer(&main_form);
+    tamble::SignalCloser closer([&main_form] { main_form.CloseWithoutAsking(); });
+    tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
     main_form.show();
     tamble::StartGuiStalls(&main_form);  // measuring only (TAMBLE_TEST_STALL_GUI)
     QApplication::exec();

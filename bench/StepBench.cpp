@@ -1,28 +1,23 @@
 // Step(true) on a ring of N balls with N extra random strings (2N strings in all), in 2D and 3D,
 // against the straightforward reference step on the same model. Reports the time per step and the
-// ball pairs the repulsion stage accounts for per second (every ordered pair).
+// ball pairs the repulsion stage accounts for per second (every ordered pair). Then the same step
+// playing through a port (no device), with and without the capture listening, and the cost of one
+// message through the port with and without it.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <utility>
 
+#include "bench/BenchRing.h"
 #include "bench/reference/ReferenceStep.h"
 #include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
 #include "model/Random.h"
+#include "sound/MidiCapture.h"
+#include "sound/MidiPort.h"
+#include "sound/NoMidiDevices.h"
 
 namespace {
-
-void BuildRing(tamble::NodeBond& model, int n) {
-  tamble::RandomSource random(1234);
-  for (int i = 0; i < n; ++i) {
-    model.AddNode(10 + random.Below(1900), 10 + random.Below(1060), random.Below(1000));
-  }
-  for (int i = 0; i < n; ++i) model.JoinNodes(i, (i + 1) % n);
-  // N more strings between distinct pairs not joined yet.
-  const size_t want = model.bonds.size() + static_cast<size_t>(n);
-  while (n > 2 && model.bonds.size() < want) model.JoinNodes(random.Below(n), random.Below(n));
-}
 
 template <bool kReference>
 void Step(benchmark::State& state) {
@@ -30,7 +25,7 @@ void Step(benchmark::State& state) {
   tamble::HeadlessHost host(1920, 1080);
   tamble::NodeBond model(&host);
   model.is3D = state.range(1) != 0;
-  BuildRing(model, n);
+  tamble::BuildRing(model, n);
   for (auto _ : state) {
     if (kReference) {
       tamble::ReferenceStep(model, true);
@@ -56,6 +51,50 @@ BENCHMARK(BM_ReferenceStep)
     ->ArgNames({"balls", "3D"})
     ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// A port with no device, the capture listening or not.
+struct Port {
+  explicit Port(bool capture) : port(none) {
+    if (capture) port.SetListener(&listener);
+  }
+  tamble::MidiCapture listener;
+  tamble::NoMidiDevices none;
+  tamble::TMidiPort port;
+};
+
+// The step of the program: pitch bend on, every note going out through the port.
+void BM_StepPlaying(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Port port(state.range(1) != 0);
+  tamble::HeadlessHost host(1920, 1080);
+  tamble::NodeBond model(&host);
+  model.is3D = false;
+  model.pitch_bend = 1;
+  model.midi_port = &port.port;
+  BuildRing(model, n);
+  for (auto _ : state) {
+    model.Step(true);
+    benchmark::ClobberMemory();
+  }
+  state.counters["messages/step"] = benchmark::Counter(
+      static_cast<double>(port.listener.MessageCount() + port.listener.DroppedForMemory()),
+      benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StepPlaying)
+    ->ArgNames({"balls", "capture"})
+    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// One note on through the port.
+void BM_PortNoteOn(benchmark::State& state) {
+  Port port(state.range(0) != 0);
+  int note = 0;
+  for (auto _ : state) {
+    port.port.NoteOn(0, note, 100);
+    note = (note + 1) & 0x7F;
+  }
+}
+BENCHMARK(BM_PortNoteOn)->ArgName("capture")->Arg(0)->Arg(1);
 
 }  // namespace
 

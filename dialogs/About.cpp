@@ -34,7 +34,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place, Qt::
 
 QString VersionCaption(const std::optional<ProductVersion>& version) {
   if (!version) return QString();
-  return QString::asprintf("Version %u.%u%u", version->major, version->minor, version->build);
+  return TAboutBox::tr("Version %1.%2%3")
+      .arg(QString::number(version->major), QString::number(version->minor),
+           QString::number(version->build));
 }
 
 std::optional<ProductVersion> ProgramVersion() {
@@ -50,9 +52,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
   setFont(DialogFont());
   setFixedSize(256, 145);
+  // Modal to the program's windows (the main window and its tool windows), not to the help window
+  // that F1 opens from here.
+  setWindowModality(Qt::WindowModal);
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -66,7 +70,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
   ProductName = MakeLabel(Panel1, QStringLiteral("Tamble"), QRect(52, 8, 136, 21), centred);
   ProductName->setObjectName(QStringLiteral("ProductName"));
-  Label1 = MakeLabel(Panel1, QStringLiteral("タンブル"), QRect(66, 32, 108, 21), centred);
+  Label1 = MakeLabel(Panel1, QString(), QRect(66, 32, 108, 21), centred);
   Label1->setObjectName(QStringLiteral("Label1"));
   // In the window's text colour, which is black on a light desktop and stays readable on a dark one.
   for (QLabel* title : {ProductName, Label1}) title->setFont(TitleFont());
@@ -76,17 +80,32 @@ TAboutBox::TAboutBox(QWidget* parent)
   Image1->setGeometry(24, 40, 32, 32);
   Image1->setPixmap(TambleIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
 
-  // Filled once, here: the label reads the product version the build was given.
-  Version = MakeLabel(Panel1, VersionCaption(ProgramVersion()), QRect(71, 56, 97, 12), centred);
+  // The label reads the product version the build was given.
+  Version = MakeLabel(Panel1, QString(), QRect(71, 56, 97, 12), centred);
   Version->setObjectName(QStringLiteral("Version"));
-  NoticeLabel =
-      MakeLabel(Panel1, QStringLiteral("フリーソフトウェア"), QRect(60, 75, 120, 13), centred);
+  NoticeLabel = MakeLabel(Panel1, QString(), QRect(60, 75, 120, 13), centred);
 
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton = new QPushButton(this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setGeometry(87, 116, 75, 25);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+  RetranslateUi();
+}
+
+void TAboutBox::RetranslateUi() {
+  setWindowTitle(tr("ﾊﾞｰｼﾞｮﾝ情報"));
+  Label1->setText(tr("タンブル", "the program's name in katakana, under its name in Latin letters"));
+  // Written in Latin letters the second name would only repeat the first.
+  Label1->setVisible(Label1->text() != ProductName->text());
+  Version->setText(VersionCaption(ProgramVersion()));
+  NoticeLabel->setText(tr("フリーソフトウェア"));
+  OKButton->setText(tr("OK"));
+}
+
+void TAboutBox::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) RetranslateUi();
+  QDialog::changeEvent(event);
 }
 
 void TAboutBox::OKButtonClick() { done(QDialog::Accepted); }

@@ -19,19 +19,22 @@ struct ProductVersion {
 };
 
 // The text of the About box's version line: "Version %u.%u%u" of major, minor and build (no
-// separator between the last two, so 1.0.1.0 reads "Version 1.01"); empty when there is no version.
+// separator between the last two, so 1.0.1.0 reads "Version 1.01"), in the interface's language;
+// empty when there is no version.
 QString VersionCaption(const std::optional<ProductVersion>& version);
 
 // The program's own product version, as the build gave it; none when the build named none.
 std::optional<ProductVersion> ProgramVersion();
 
 class TAboutBox : public QDialog {
+  Q_OBJECT
+
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
 
   QFrame* Panel1;
   QLabel* ProductName;
-  QLabel* Label1;
+  QLabel* Label1;  // the name in katakana; hidden where the translation writes it as ProductName
   QLabel* Image1;
   QLabel* Version;      // set once, when the box is created
   QLabel* NoticeLabel;
@@ -44,6 +47,11 @@ class TAboutBox : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Sets every text in the interface's language.
+  void RetranslateUi();
 };
 
 }  // namespace tamble

@@ -10,16 +10,20 @@
 class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tamble {
 
 class TDesignDlg : public ToolWindow {
+  Q_OBJECT
+
  public:
   explicit TDesignDlg(MainWindowAccess& main, QWidget* parent = nullptr);
 
-  // The picture dialog's four entries, in order; the first is preselected at the first use.
+  // The picture dialog's four entries, in order, in the interface's language; the first is
+  // preselected at the first use.
   static QStringList PictureFilters();
 
   // Handlers, as the controls call them.
@@ -49,13 +53,19 @@ class TDesignDlg : public ToolWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void RetranslateUi() override;
 
  private:
-  QPushButton* AddColourButton(const QString& caption, int tag, int left, int top, int width,
-                               int height);
+  QPushButton* AddColourButton(int tag, const QRect& place);
+  // The widths across the window from what its captions need: as laid out when they fit, wider by
+  // just what they need when not.
+  void LayOutWidths();
 
-  // The picture dialog's entry chosen last; the first entry until the dialog is first used.
-  QString last_filter_;
+  QLabel* ball_label_ = nullptr;    // names the upper row of colours: the balls'
+  QLabel* string_label_ = nullptr;  // names the lower row: the strings'
+  // The place of the picture dialog's entry chosen last, which stays when the language changes;
+  // the first entry until the dialog is first used.
+  int last_filter_ = 0;
 };
 
 }  // namespace tamble

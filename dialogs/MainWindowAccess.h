@@ -1,9 +1,13 @@
 // What the tool windows reach through the main window: the model, the port and the lock over both,
-// the background settings, and two ways to show a change at once. The main window implements it;
-// dialog tests use a fake.
+// the background settings, two ways to show a change at once, and the way to make an edit one undo
+// step. The main window implements it; dialog tests use a fake.
 #pragma once
 
+#include <functional>
+
 #include "model/Colour.h"
+
+class QString;
 
 namespace tamble {
 
@@ -25,6 +29,9 @@ class MainWindowAccess {
   virtual void RepaintBackground() = 0;
   // Sets the main window's colour (the model's `background` is set by the caller) and repaints.
   virtual void SetWindowColour(TColor colour) = 0;
+  // Runs `edit` on the model as one step of the undo history, named `name`. Without a history
+  // (a window that keeps none) the edit just runs.
+  virtual void UndoableEdit(const QString& /*name*/, const std::function<void()>& edit) { edit(); }
 };
 
 }  // namespace tamble

@@ -7,9 +7,11 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <algorithm>
+#include <functional>
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/MainWindowAccess.h"
+#include "dialogs/TextFit.h"
 #include "model/ModelLock.h"
 #include "model/NodeBond.h"
 #include "support/Help.h"
@@ -33,6 +35,7 @@ constexpr int kFirstRowTop = 6;
 constexpr int kRowPitch = 24;
 constexpr int kNameLeft = 6;
 constexpr int kValueLeft = 52;
+constexpr int kNameWidth = kValueLeft - 8 - kNameLeft;
 constexpr int kBarLeft = 85;
 constexpr int kBarWidth = 120;
 constexpr int kBarHeight = 16;
@@ -62,9 +65,14 @@ struct ButtonPlace {
   int left;
 };
 
+// Stop, shake weakly, moderately, strongly, stretch, shrink.
 constexpr ButtonPlace kShakeButtons[6] = {
-    {"Button2", "止", 7},  {"Button3", "弱", 37},  {"Button4", "中", 62},
-    {"Button5", "強", 87}, {"Button1", "伸", 116}, {"Button6", "縮", 141},
+    {"Button2", QT_TRANSLATE_NOOP("tamble::TParamDlg", "止"), 7},
+    {"Button3", QT_TRANSLATE_NOOP("tamble::TParamDlg", "弱"), 37},
+    {"Button4", QT_TRANSLATE_NOOP("tamble::TParamDlg", "中"), 62},
+    {"Button5", QT_TRANSLATE_NOOP("tamble::TParamDlg", "強"), 87},
+    {"Button1", QT_TRANSLATE_NOOP("tamble::TParamDlg", "伸"), 116},
+    {"Button6", QT_TRANSLATE_NOOP("tamble::TParamDlg", "縮"), 141},
 };
 
 constexpr ButtonPlace kRotateButtons[6] = {
@@ -81,17 +89,34 @@ int TagOf(const QObject* sender) {
 }
 
 QPushButton* MakeButton(QWidget* parent, const ButtonPlace& place, int tag, int height) {
-  auto* button = new QPushButton(QString::fromUtf8(place.caption), parent);
+  auto* button = new QPushButton(parent);
   button->setObjectName(QString::fromLatin1(place.name));
   button->setProperty("Tag", tag);
   button->setGeometry(place.left, kButtonTop, kButtonWidth, height);
   return button;
 }
 
+// Lays a row of buttons out from the left edge of their group as they were laid out, each as wide
+// as its caption needs and never narrower than laid out, keeping the laid-out gaps between them.
+// Returns the width the group needs for them, with its laid-out margin on the right.
+int LayOutButtonRow(QPushButton* const* buttons, const ButtonPlace* places, int count) {
+  int left = places[0].left;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) left += places[i].left - (places[i - 1].left + kButtonWidth);
+    const int width = FittingWidth(*buttons[i], kButtonWidth);
+    QRect place = buttons[i]->geometry();
+    place.setLeft(left);
+    place.setWidth(width);
+    buttons[i]->setGeometry(place);
+    left += width;
+  }
+  return left + kGroupWidth - (places[count - 1].left + kButtonWidth);
+}
+
 }  // namespace
 
 TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
-    : ToolWindow(main, QStringLiteral("パラメータ"), kHelpParameters, parent) {
+    : ToolWindow(main, kHelpParameters, parent) {
   setObjectName(QStringLiteral("ParamDlg"));
   setFont(DialogFont());
 
@@ -100,8 +125,8 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
   int rows_bottom = top;
   for (const SettingRow* setting : ParamBarRows()) {
     const ParamBar& row = *setting->bar;
-    auto* name = new QLabel(QCoreApplication::translate("TParamDlg", row.caption), this);
-    name->setGeometry(kNameLeft, top + 1, kValueLeft - 8 - kNameLeft, 14);
+    auto* name = new QLabel(this);
+    name->setGeometry(kNameLeft, top + 1, kNameWidth, 14);
 
     auto* value = new QLabel(QString::fromUtf8(row.laid_out), this);
     value->setObjectName(QString::fromLatin1(row.label_name));
@@ -126,7 +151,7 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
     // QScrollBar clamps a position set from code and signals only when it changes: the same rule
     // the handler relies on when FormShow moves the bars.
     connect(bar, &QScrollBar::valueChanged, this, [this, bar] { ScrollBarChange(bar); });
-    rows_.push_back({setting, bar, value});
+    rows_.push_back({setting, name, bar, value});
 
     rows_bottom = top + kBarHeight;
     top += kRowPitch;
@@ -150,7 +175,7 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
 
   const int shake_top = rows_bottom + kGroupGap;
   const int shake_height = kButtonTop + kShakeButtonHeight + kGroupBottomMargin;
-  ShakeGroupBox = new QGroupBox(QStringLiteral("揺さぶり"), this);
+  ShakeGroupBox = new QGroupBox(this);
   ShakeGroupBox->setObjectName(QStringLiteral("ShakeGroupBox"));
   ShakeGroupBox->setGeometry(kGroupLeft, shake_top, kGroupWidth, shake_height);
   QPushButton** shake[6] = {&Button2, &Button3, &Button4, &Button5, &Button1, &Button6};
@@ -162,13 +187,15 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
 
   const int rotate_top = shake_top + shake_height + kGroupGap;
   const int rotate_height = kButtonTop + kRotateButtonHeight + kGroupBottomMargin;
-  RotateGroupBox = new QGroupBox(QStringLiteral("回転"), this);
+  RotateGroupBox = new QGroupBox(this);
   RotateGroupBox->setObjectName(QStringLiteral("RotateGroupBox"));
   RotateGroupBox->setGeometry(kGroupLeft, rotate_top, kGroupWidth, rotate_height);
-  QPushButton** rotate[6] = {&RX1Button, &RX2Button, &RY1Button, &RY2Button, &RZ1Button, &RZ2Button};
+  QPushButton** rotate[6] = {&RX1Button, &RX2Button, &RY1Button,
+                             &RY2Button, &RZ1Button, &RZ2Button};
   for (int tag = 0; tag < 6; ++tag) {
     QPushButton* button =
         MakeButton(RotateGroupBox, kRotateButtons[tag], tag, kRotateButtonHeight);
+    button->setText(QString::fromLatin1(kRotateButtons[tag].caption));
     connect(button, &QPushButton::clicked, this, [this, button] { RotateClick(button); });
     *rotate[tag] = button;
   }
@@ -183,10 +210,60 @@ TParamDlg::TParamDlg(MainWindowAccess& main, QWidget* parent)
   // More rows than the seven it was laid out for make the window taller by what they take.
   const int client_height = rotate_top + rotate_height + kGroupGap;
   extra_height_ = client_height - kLaidOutClientHeight;
-  setFixedWidth(kClientWidth);
   setMinimumHeight(kMinClientHeight + std::max(0, extra_height_));
   setMaximumHeight(kMaxClientHeight + std::max(0, extra_height_));
   resize(kClientWidth, client_height);
+  RetranslateUi();
+}
+
+void TParamDlg::RetranslateUi() {
+  setWindowTitle(tr("パラメータ"));
+  for (const ParamRow& row : rows_) {
+    row.name->setText(QCoreApplication::translate("TParamDlg", row.setting->bar->caption));
+  }
+  ShakeGroupBox->setTitle(tr("揺さぶり"));
+  RotateGroupBox->setTitle(tr("回転"));
+  QPushButton* const shake[6] = {Button2, Button3, Button4, Button5, Button1, Button6};
+  for (int tag = 0; tag < 6; ++tag) shake[tag]->setText(tr(kShakeButtons[tag].caption));
+  LayOutWidths();
+}
+
+void TParamDlg::LayOutWidths() {
+  // The names' column as wide as its widest name; the values and bars move right by what it gained.
+  int name_width = kNameWidth;
+  for (const ParamRow& row : rows_) name_width = FittingWidth(*row.name, name_width);
+  const int shift = name_width - kNameWidth;
+
+  // The button rows as wide as their captions; both groups as wide as the wider row (and title).
+  QPushButton* const shake[6] = {Button2, Button3, Button4, Button5, Button1, Button6};
+  QPushButton* const rotate[6] = {RX1Button, RX2Button, RY1Button, RY2Button, RZ1Button, RZ2Button};
+  int group_width = std::max(LayOutButtonRow(shake, kShakeButtons, 6),
+                             LayOutButtonRow(rotate, kRotateButtons, 6));
+  group_width = FittingWidth(*ShakeGroupBox, FittingWidth(*RotateGroupBox, group_width));
+
+  // The window as wide as the wider of the two; the bars take up any room the groups leave.
+  const int client_width =
+      std::max(kClientWidth + shift, group_width + kClientWidth - kGroupWidth);
+  const int bar_left = kBarLeft + shift;
+  const int bar_width = client_width - bar_left - (kClientWidth - kBarLeft - kBarWidth);
+  for (const ParamRow& row : rows_) {
+    auto move_x = [](QWidget* widget, int left, int width) {
+      widget->setGeometry(left, widget->y(), width, widget->height());
+    };
+    move_x(row.name, kNameLeft, name_width);
+    if (row.setting->bar->scale->signed_label) {
+      move_x(row.value, kSignedValueLeft + shift, kSignedValueWidth);
+    } else {
+      move_x(row.value, kValueLeft + shift, kBarLeft - kValueLeft);
+    }
+    move_x(row.bar, bar_left, bar_width);
+  }
+  // "▲" stays centred under its bar.
+  if (ZeroRow()) ZeroBtn->move(bar_left + bar_width / 2 - kZeroButtonWidth / 2, ZeroBtn->y());
+  for (QGroupBox* group : {ShakeGroupBox, RotateGroupBox}) {
+    group->setGeometry((client_width - group_width) / 2, group->y(), group_width, group->height());
+  }
+  setFixedWidth(client_width);
 }
 
 QScrollBar* TParamDlg::Bar(int tag) const {
@@ -260,30 +337,37 @@ void TParamDlg::ShakeClick(QObject* sender) {
   main_.RepaintBackground();
   ModelEdit edit(main_.Lock());
   NodeBond& model = main_.Model();
-  switch (TagOf(sender)) {
-    case 0: model.Shake(0); break;
-    case 1: model.Shake(10); break;
-    case 2: model.Shake(50); break;
-    case 3: model.Shake(400); break;
-    case 4: model.Stretch(5.0); break;
-    case 5: model.Stretch(0.2); break;
-    default: break;
+  const int tag = TagOf(sender);
+  std::function<void()> push;
+  switch (tag) {
+    case 0: push = [&model] { model.Shake(0); }; break;
+    case 1: push = [&model] { model.Shake(10); }; break;
+    case 2: push = [&model] { model.Shake(50); }; break;
+    case 3: push = [&model] { model.Shake(400); }; break;
+    case 4: push = [&model] { model.Stretch(5.0); }; break;
+    case 5: push = [&model] { model.Stretch(0.2); }; break;
+    default: return;
   }
+  main_.UndoableEdit(tag < 4 ? QCoreApplication::translate("TParamDlg", "揺さぶり")
+                             : QCoreApplication::translate("TParamDlg", "伸縮"),
+                     push);
 }
 
 void TParamDlg::RotateClick(QObject* sender) {
   main_.RepaintBackground();
   ModelEdit edit(main_.Lock());
   NodeBond& model = main_.Model();
+  std::function<void()> turn;
   switch (TagOf(sender)) {
-    case 0: model.RotateX(kRotateAngle); break;
-    case 1: model.RotateX(-kRotateAngle); break;
-    case 2: model.RotateY(kRotateAngle); break;
-    case 3: model.RotateY(-kRotateAngle); break;
-    case 4: model.RotateZ(kRotateAngle); break;
-    case 5: model.RotateZ(-kRotateAngle); break;
-    default: break;
+    case 0: turn = [&model] { model.RotateX(kRotateAngle); }; break;
+    case 1: turn = [&model] { model.RotateX(-kRotateAngle); }; break;
+    case 2: turn = [&model] { model.RotateY(kRotateAngle); }; break;
+    case 3: turn = [&model] { model.RotateY(-kRotateAngle); }; break;
+    case 4: turn = [&model] { model.RotateZ(kRotateAngle); }; break;
+    case 5: turn = [&model] { model.RotateZ(-kRotateAngle); }; break;
+    default: return;
   }
+  main_.UndoableEdit(QCoreApplication::translate("TParamDlg", "回転"), turn);
 }
 
 void TParamDlg::ZeroBtnClick() {

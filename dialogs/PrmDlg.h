@@ -17,6 +17,8 @@ class QScrollBar;
 namespace tamble {
 
 class TParamDlg : public ToolWindow {
+  Q_OBJECT
+
  public:
   explicit TParamDlg(MainWindowAccess& main, QWidget* parent = nullptr);
 
@@ -30,7 +32,8 @@ class TParamDlg : public ToolWindow {
 
   QPushButton* ZeroBtn;  // "▲": gravity back to 0
 
-  // Shake buttons, "Tag" 0..5: stop, shake weakly, moderately, strongly, stretch, shrink.
+  // Shake buttons, "Tag" 0..5: stop, shake weakly, moderately, strongly, stretch, shrink. Each is
+  // as wide as laid out, or as its caption needs when that is more.
   QGroupBox* ShakeGroupBox;
   QPushButton* Button2;
   QPushButton* Button3;
@@ -67,13 +70,18 @@ class TParamDlg : public ToolWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void RetranslateUi() override;
 
  private:
   struct ParamRow {
     const SettingRow* setting;
+    QLabel* name;
     QScrollBar* bar;
     QLabel* value;
   };
+  // The window's width and everything across it, from the widths its captions need: as laid out
+  // when they fit, wider by just what they need when not. The height stays as the user left it.
+  void LayOutWidths();
   // Where the rows' values live: the model (and the port and background the table may name).
   SettingsPlaces Places() const;
   // The row of the bar with "▲" under it, or null.

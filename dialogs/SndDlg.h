@@ -1,7 +1,13 @@
-// The sound window: the MIDI device, the instruments of the two string channels, pitch bend and
-// volume. It keeps no settings of its own: the device and instruments live in the port, pitch bend
-// and volume in the model, and every change goes there and to the device at once.
+// The sound window: the MIDI device, the instruments of the two string channels, pitch bend, volume,
+// and the scale the notes are moved into with its key. It keeps no settings of its own: the device
+// and instruments live in the port, the rest in the model, and every change goes there (and to the
+// device) at once.
 #pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <string>
 
 #include "dialogs/ToolWindow.h"
 
@@ -13,7 +19,14 @@ class QSlider;
 
 namespace tamble {
 
+// The caption the device list shows for one of the program's own devices (the built-in
+// synthesizer, the virtual port), in the interface's language; none for a device of the system,
+// which keeps the name the system gives it.
+std::optional<QString> OwnDeviceCaption(const std::string& device_name);
+
 class TSoundDlg : public ToolWindow {
+  Q_OBJECT
+
  public:
   explicit TSoundDlg(MainWindowAccess& main, QWidget* parent = nullptr);
 
@@ -28,6 +41,10 @@ class TSoundDlg : public ToolWindow {
   QLabel* Label4;
   QLabel* VolumeLabel;
   QSlider* TrackBar1;    // volume 0..127
+  QLabel* ScaleLabel;    // "スケール"
+  QComboBox* ScaleCombo; // item i stands for the scale Scale(i); item 0 is none
+  QLabel* KeyLabel;
+  QComboBox* KeyCombo;   // item k stands for the key k, C .. B; only with a scale
 
   // Fills the device list from the port's devices and both instrument lists. Runs once, from the
   // constructor.
@@ -44,10 +61,21 @@ class TSoundDlg : public ToolWindow {
   void CheckBox1Click();
   // Volume from the slider, to the label and to all sixteen channels.
   void TrackBar1Change();
+  // The scale or the key picked: the model's from the next note on.
+  void ScaleComboChange();
+  void KeyComboChange();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void RetranslateUi() override;
+
+ private:
+  // The device list's caption for a device of that name (none: the device gave no name).
+  static QString DeviceCaption(const QVariant& device_name);
+  // The widths across the window from what its captions need: as laid out when they fit; the
+  // window grows only when a list or the slider would get too narrow.
+  void LayOutWidths();
 };
 
 }  // namespace tamble

@@ -1,12 +1,23 @@
 #include "dialogs/UserPrompts.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tamble {
 
 namespace {
+
+// "WAV (*.wav)" gives "wav".
+QString FirstExtension(const QString& filter) {
+  const qsizetype star = filter.indexOf(QStringLiteral("*."));
+  if (star < 0) return QString();
+  qsizetype end = star + 2;
+  while (end < filter.size() && filter.at(end).isLetterOrNumber()) ++end;
+  return filter.mid(star + 2, end - star - 2);
+}
 
 class QtPrompts : public UserPrompts {
  public:
@@ -24,6 +35,29 @@ class QtPrompts : public UserPrompts {
   void ShowError(QWidget* parent, const QString& text) override {
     QMessageBox::critical(parent, QStringLiteral("Tamble"), text);
   }
+  SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tamble"),
+                    QCoreApplication::translate("UserPrompts", "%1 への変更を保存しますか？")
+                        .arg(file_name),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QCoreApplication::translate("UserPrompts", "保存しないと、変更は失われます。"));
+    QPushButton* save = box.addButton(QCoreApplication::translate("UserPrompts", "保存(&S)"),
+                                      QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(
+        QCoreApplication::translate("UserPrompts", "保存しない(&N)"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QCoreApplication::translate("UserPrompts", "キャンセル"),
+                                        QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return SaveChoice::kSave;
+    if (box.clickedButton() == discard) return SaveChoice::kDiscard;
+    return SaveChoice::kCancel;
+  }
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    QMessageBox::information(parent, QStringLiteral("Tamble"), text);
+  }
 
  private:
   static std::optional<QString> Run(QWidget* parent, FileDialogOptions& options,
@@ -35,6 +69,13 @@ class QtPrompts : public UserPrompts {
     if (!options.default_suffix.isEmpty()) dialog.setDefaultSuffix(options.default_suffix);
     if (!options.selected_filter.isEmpty()) dialog.selectNameFilter(options.selected_filter);
     if (!options.file_name.isEmpty()) dialog.selectFile(options.file_name);
+    if (options.suffix_from_filter) {
+      auto follow = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(FirstExtension(filter));
+      };
+      follow(dialog.selectedNameFilter());
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirm_overwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return std::nullopt;

@@ -18,7 +18,13 @@ struct FileDialogOptions {
   QString directory;         // the folder the dialog starts in
   QString file_name;         // the name preset in the dialog
   bool confirm_overwrite = false;  // save dialogs: ask before replacing a file
+  // The suffix added to a name typed without one follows the filter chosen (its first pattern's
+  // extension) instead of default_suffix.
+  bool suffix_from_filter = false;
 };
+
+// The answers to "save the edits before closing?".
+enum class SaveChoice { kSave, kDiscard, kCancel };
 
 class UserPrompts {
  public:
@@ -30,6 +36,11 @@ class UserPrompts {
   virtual std::optional<QColor> PickColour(QWidget* parent, const QColor& initial) = 0;
   // An error the user must see: a file that cannot be read or written, a bad setting.
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // The model has edits not saved in `file_name` (the name shown, without its folder): save them,
+  // throw them away, or go back (cancel).
+  virtual SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) = 0;
+  // A notice that is no error, such as why a command has nothing to do.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 };
 
 // The prompts in use: Qt's own dialogs unless a test installed others.

@@ -49,7 +49,7 @@ class FuzzWindow : public PlacedWindow {
 };
 
 // The primary screen of a common desktop.
-const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
+const ScreenLayout kScreen{QRect(0, 0, 1920, 1080), 1, QRect(), QRect()};
 
 const QString& SettingsPath() {
   static const QString path = [] {

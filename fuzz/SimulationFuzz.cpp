@@ -1,11 +1,13 @@
 // The simulation under any parameters (NaN, infinities, zero, negative and huge values included),
-// any model and any sequence of edits, drags, shakes, stretches, rotations and steps: no crash, no
-// undefined behaviour, no hang.
+// any model and any sequence of edits, drags, shakes, stretches, rotations, steps, scales, and
+// snapshots taken and put back (undo and redo), whole or altered: no crash, no undefined behaviour,
+// no hang.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "model/HeadlessHost.h"
 #include "model/NodeBond.h"
@@ -66,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Memory and time stay bounded: at most 64 actions, of which at most 4 stretches (26 steps each).
   int stretches = 0;
+  std::optional<tamble::ModelSnapshot> snapshots[2];
   for (int action = 0; action < 64 && in.remaining_bytes() > 0; ++action) {
     const int index = in.ConsumeIntegralInRange(-1, static_cast<int>(m.nodes.size()));
     const int x = in.ConsumeIntegralInRange(-200, 5000);
     const int y = in.ConsumeIntegralInRange(-200, 5000);
-    switch (in.ConsumeIntegralInRange(0, 16)) {
+    switch (in.ConsumeIntegralInRange(0, 19)) {
       case 0: m.Step(true); break;
       case 1: m.Step(false); break;
       case 2: m.AddNode(x, y, in.ConsumeIntegralInRange(-100, 1100)); break;
@@ -105,6 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       case 16: m.is3D = !m.is3D; break;
+      case 17: snapshots[in.ConsumeBool()] = m.TakeSnapshot(); break;
+      case 18: {
+        auto& snapshot = snapshots[in.ConsumeBool()];
+        if (!snapshot) break;
+        // Now and then a snapshot made elsewhere: a string end that names no ball, a ball gone.
+        if (in.ConsumeBool() && !snapshot->strings.empty()) {
+          snapshot->strings[0].node1 = in.ConsumeIntegral<int>();
+        }
+        if (in.ConsumeBool() && !snapshot->balls.empty()) snapshot->balls.pop_back();
+        m.Restore(*snapshot);
+        break;
+      }
+      case 19:
+        m.scale = static_cast<tamble::Scale>(in.ConsumeIntegralInRange(-1, tamble::kScaleCount));
+        m.scale_key = PickInt(in);
+        break;
     }
   }
   return 0;

@@ -12,6 +12,8 @@
 #include "model/BallShape.h"
 #include "model/Colour.h"
 #include "model/ModelHost.h"
+#include "model/ModelSnapshot.h"
+#include "model/Scale.h"
 #include "sound/MidiPort.h"
 
 namespace tamble {
@@ -106,6 +108,8 @@ class NodeBond {
   int ch_long = 0;                   // MIDI channel of over-stretched strings
   int ch_short = 1;                  // MIDI channel of compressed strings
   int pitch_bend = 0;                // 1: the step sends pitch bend; anything else: none
+  Scale scale = Scale::kNone;        // the scale every note started is moved into; none: as chosen
+  int scale_key = 0;                 // the scale's key, a pitch class: 0 is C, 11 is B
   int grab_x = 0;                    // cursor inside the pressed ball's shape at the last press
   int grab_y = 0;
   int center_x;                      // mean x of the live balls, recomputed every tick
@@ -183,10 +187,19 @@ class NodeBond {
   void RotateY(double angle);
   void RotateZ(double angle);
 
+  // --- Undo ------------------------------------------------------------------------------------
+  // A copy of every ball's place, motion and liveness and of every string.
+  ModelSnapshot TakeSnapshot() const;
+  // Puts a snapshot back: first every sounding string ends its note (one note off each, as a cut
+  // does), then the balls and strings become the snapshot's, silent, none held, marked or selected,
+  // their shapes placed and stacked by depth in the colours of now; then the scene is drawn.
+  void Restore(const ModelSnapshot& snapshot);
+
   // --- Model file --------------------------------------------------------------------------------
   // Replace the model with a file's balls and strings; write it (compacting first). Both throw
   // std::runtime_error naming the path and the reason when the file cannot be read or written.
-  void LoadFile(const std::string& path);
+  // Loading returns whether it replaced the model: a file that is missing or has no lines leaves it.
+  bool LoadFile(const std::string& path);
   void SaveFile(const std::string& path);
   // The two halves of each, so that the file's reading and writing can happen without the lock:
   // replaces the balls and strings with those of a file read by ReadModelFile;
@@ -199,6 +212,11 @@ class NodeBond {
   int ClientHeight() const { return form ? form->ClientHeight() : 0; }
   // Moves a ball back inside the client area by its shape's size, leaving its velocity alone.
   void KeepInWindow(Node& n) const;
+  // A ball shape's width and height at depth z: ball_d in 2D; in 3D half of it at depth 0 and one
+  // and a half times at kDepthRange.
+  int BallSize(double z) const;
+  // Whether a and b are indices of live balls.
+  bool JoinsLiveBalls(int a, int b) const;
   // Brings a ball's shape to the top of the stacking order.
   void BringToFront(BallShape& shape) { shape.stack_order = ++stack_counter_; }
 

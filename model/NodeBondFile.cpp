@@ -110,8 +110,11 @@ std::optional<ModelFileContents> ReadModelFile(const std::string& path) {
   return ParseModelFile(lines);
 }
 
-void NodeBond::LoadFile(const std::string& path) {
-  if (const std::optional<ModelFileContents> contents = ReadModelFile(path)) ApplyFile(*contents);
+bool NodeBond::LoadFile(const std::string& path) {
+  const std::optional<ModelFileContents> contents = ReadModelFile(path);
+  if (!contents) return false;
+  ApplyFile(*contents);
+  return true;
 }
 
 void NodeBond::ApplyFile(const ModelFileContents& contents) {

@@ -66,8 +66,10 @@ void NodeBond::SoundStage() {
         starts = false;
       }
       if (starts) {
-        // The first note of the run keeps its own pitch; later ones lean on the one before.
+        // The first note of the run keeps its own pitch; later ones lean on the one before. A
+        // scale moves the note chosen, after the draw, so that the rhythm stays the same.
         b.note = last_note == -1 ? BringDownByOctaves(note) : ChooseNote(last_note, note);
+        b.note = FitToScale(b.note, scale, scale_key);
         last_note = b.note;
         if (midi_port) midi_port->NoteOn(b.channel, b.note, b.velocity);
       }

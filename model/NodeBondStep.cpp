@@ -241,11 +241,15 @@ void NodeBond::PlacementStage(int shift) {
     BallShape& shape = *n.shape;
     shape.left = TruncToInt(n.x);
     shape.top = TruncToInt(n.y);
-    // In 3D the size follows depth: half at 0, one and a half times at kDepthRange.
-    const int size = is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
+    const int size = BallSize(n.z);
     shape.width = size;
     shape.height = size;
   }
+}
+
+int NodeBond::BallSize(double z) const {
+  // In 3D the size follows depth: half at 0, one and a half times at kDepthRange.
+  return is3D ? TruncToInt(((z - kMiddleDepth) * 0.5 * 0.002 + 1) * ball_d) : ball_d;
 }
 
 }  // namespace tamble

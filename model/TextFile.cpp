@@ -3,16 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <random>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "model/ReplacingFile.h"
 
 namespace tamble {
 
@@ -22,47 +15,11 @@ namespace {
 
 fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
 
-std::FILE* OpenFile(const fs::path& name, bool writing) {
+std::FILE* OpenForReading(const fs::path& name) {
 #ifdef _WIN32
-  // "x": fail rather than share a name another writer has just taken.
-  return _wfopen(name.c_str(), writing ? L"wbx" : L"rb");
+  return _wfopen(name.c_str(), L"rb");
 #else
-  return std::fopen(name.c_str(), writing ? "wbx" : "rb");
-#endif
-}
-
-std::string Reason(int error_number) {
-  return error_number != 0 ? std::strerror(error_number) : "Input/output error";
-}
-
-// Forces the file's data onto the disk, so that a crash after the rename cannot leave an empty file
-// under the old name. Returns 0 or an errno value.
-int SyncFile(std::FILE* file) {
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0 ? 0 : errno;
-#else
-  return fsync(fileno(file)) == 0 ? 0 : errno;
-#endif
-}
-
-// Makes the rename itself durable. Best effort: the new contents are already safe on the disk.
-void SyncFolder([[maybe_unused]] const fs::path& folder) {
-#ifndef _WIN32
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-#endif
-}
-
-// Whether an existing file may not be written: an errno value, or 0 when it may (or is not there).
-int WriteRefused(const fs::path& target) {
-  std::error_code error;
-  if (!fs::is_regular_file(fs::status(target, error))) return 0;
-#ifdef _WIN32
-  return _waccess(target.c_str(), 2) == 0 ? 0 : errno;
-#else
-  return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+  return std::fopen(name.c_str(), "rb");
 #endif
 }
 
@@ -109,21 +66,12 @@ std::string Utf16ToUtf8(const std::string& bytes, size_t start, bool little_endi
   return out;
 }
 
-// A name for the new file beside the target that no one is likely to hold. Not drawn from the
-// program's shared random source, which must give the simulation the same sequence in every run.
-fs::path TempNameBeside(const fs::path& target) {
-  static std::random_device device;
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(device()));
-  fs::path name = target;
-  name += suffix;
-  return name;
-}
-
 }  // namespace
 
-FileError::FileError(const std::string& action, const std::string& path, const std::string& reason)
-    : std::runtime_error("Cannot " + action + " \"" + path + "\": " + reason),
+FileError::FileError(Action action, const std::string& path, const std::string& reason)
+    : std::runtime_error(std::string(action == Action::kRead ? "Cannot read" : "Cannot write") +
+                         " \"" + path + "\": " + reason),
+      action_(action),
       path_(path),
       reason_(reason) {}
 
@@ -136,8 +84,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   if (type == fs::file_type::not_found || type == fs::file_type::directory) return false;
 
   errno = 0;
-  std::FILE* file = OpenFile(name, false);
-  if (!file) throw FileError("read", path, Reason(errno));
+  std::FILE* file = OpenForReading(name);
+  if (!file) throw FileError(FileError::Action::kRead, path, ErrnoReason(errno));
   std::string data;
   char buffer[1 << 16];
   for (;;) {
@@ -148,7 +96,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (std::ferror(file)) {
       const int error_number = errno;
       std::fclose(file);
-      throw FileError("read", path, Reason(error_number));
+      throw FileError(FileError::Action::kRead, path, ErrnoReason(error_number));
     }
     break;
   }
@@ -180,59 +128,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  fs::path target = PathOf(path);
-  std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    fs::path resolved = fs::canonical(target, error);
-    if (!error) target = resolved;  // a dangling link is replaced like a file
-  }
-
-  // A file the user may not write stays as it is, even where the folder would allow replacing it.
-  if (const int error_number = WriteRefused(target)) {
-    throw FileError("write", path, Reason(error_number));
-  }
-
-  // Take a fresh name beside the target; "x" refuses a name that someone else holds.
-  fs::path temp;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temp = TempNameBeside(target);
-    errno = 0;
-    file = OpenFile(temp, true);
-    if (!file && errno != EEXIST) break;
-  }
-  if (!file) throw FileError("write", path, Reason(errno));
-
-  auto fail = [&](int error_number) {
-    if (file) std::fclose(file);
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw FileError("write", path, Reason(error_number));
-  };
-
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) fail(errno);
-  errno = 0;
-  if (std::fflush(file) != 0) fail(errno);
-  if (const int error_number = SyncFile(file)) fail(error_number);
-  errno = 0;
-  const int closed = std::fclose(file);
-  file = nullptr;
-  if (closed != 0) fail(errno);
-
-  // The replaced file's permissions carry over to its successor.
-  const fs::file_status old_status = fs::status(target, error);
-  if (!error && fs::is_regular_file(old_status)) {
-    fs::permissions(temp, old_status.permissions(), error);
-  }
-
-  fs::rename(temp, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw FileError("write", path, error.message());
-  }
-  SyncFolder(target.parent_path());
+  ReplacingFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }
 
 }  // namespace tamble

@@ -8,14 +8,19 @@
 
 namespace tamble {
 
-// A file that could not be read or written. what() names the file and the reason, for the user.
+// A file that could not be read or written. what() names the action, the file and the reason in
+// plain English; the program shows the user its own text, built from action(), path() and reason().
 class FileError : public std::runtime_error {
  public:
-  FileError(const std::string& action, const std::string& path, const std::string& reason);
+  enum class Action { kRead, kWrite };
+  FileError(Action action, const std::string& path, const std::string& reason);
+  Action action() const { return action_; }
   const std::string& path() const { return path_; }
+  // The system's reason, as the system words it.
   const std::string& reason() const { return reason_; }
 
  private:
+  Action action_;
   std::string path_;
   std::string reason_;
 };

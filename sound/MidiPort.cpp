@@ -36,10 +36,12 @@ void TMidiPort::Attach(int id, std::unique_ptr<MidiOutput> device) {
 }
 
 int TMidiPort::SendShortMsg(int status, int data1, int data2) {
-  if (!Handle) return kMidiInvalidHandle;
   const uint32_t packed = static_cast<uint32_t>(status & 0xFF) |
                           static_cast<uint32_t>(data1 & 0xFF) << 8 |
                           static_cast<uint32_t>(data2 & 0xFF) << 16;
+  // What the program plays is kept even while no device listens.
+  if (listener_) listener_->OnSend(packed);
+  if (!Handle) return kMidiInvalidHandle;
   return Handle->ShortMsg(packed);
 }
 

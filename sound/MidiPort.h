@@ -10,6 +10,14 @@
 
 namespace tamble {
 
+// Hears every channel message the port sends, whether a device is open or not.
+class MidiSendListener {
+ public:
+  virtual ~MidiSendListener() = default;
+  // `packed` is the message as SendShortMsg packs it: status | data1 << 8 | data2 << 16.
+  virtual void OnSend(uint32_t packed) = 0;
+};
+
 class TMidiPort {
  public:
   static constexpr int kChannels = 16;
@@ -46,9 +54,12 @@ class TMidiPort {
   // Makes `device` (null: none) the port's open device, as device `id`. Expects a closed port.
   void Attach(int id, std::unique_ptr<MidiOutput> device);
   bool IsOpen() const { return Handle != nullptr; }
+  // Every message sent from now on also goes to `listener` (borrowed; null for none), which must
+  // outlive the port or be replaced first.
+  void SetListener(MidiSendListener* listener) { listener_ = listener; }
 
-  // Sends status, data1, data2 (each its low 8 bits). Returns kMidiInvalidHandle when nothing is
-  // open, else the device's result.
+  // Sends status, data1, data2 (each its low 8 bits), telling the listener first. Returns
+  // kMidiInvalidHandle when nothing is open, else the device's result.
   int SendShortMsg(int status, int data1, int data2);
   // Sends the program and remembers it, open or not.
   void ProgramChange(int channel, int program);
@@ -63,6 +74,7 @@ class TMidiPort {
 
  private:
   MidiOutService& service_;
+  MidiSendListener* listener_ = nullptr;
 };
 
 }  // namespace tamble

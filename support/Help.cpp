@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "TambleInstallDirs.h"
 
@@ -24,10 +23,25 @@ constexpr ContextPage kPages[] = {
     {kHelpFileMenu, "file.html"},
 };
 
-void Open(const QString& page, const QString& anchor) {
+HelpViewer* g_viewer = nullptr;
+
+QString& TheHelpLanguage() {
+  static QString language = QStringLiteral("ja");
+  return language;
+}
+
+QUrl PageUrl(const QString& page, const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(HelpFolder() + QLatin1Char('/') + page);
   if (!anchor.isEmpty()) url.setFragment(anchor);
-  QDesktopServices::openUrl(url);
+  return url;
+}
+
+void Show(const QUrl& url) {
+  if (g_viewer) {
+    g_viewer->ShowHelpPage(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
 }
 
 }  // namespace
@@ -42,19 +56,36 @@ QString HelpFolderFor(const QString& executable_folder) {
   return beside;
 }
 
-QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
+QString HelpPagesFolder(const QString& help_folder, const QString& language) {
+  if (language.isEmpty() || language == QLatin1String("ja")) return help_folder;
+  const QString pages = help_folder + QLatin1Char('/') + language;
+  return QFileInfo::exists(pages + QStringLiteral("/index.html")) ? pages : help_folder;
+}
 
-void ShowHelpContents() { Open(QStringLiteral("index.html"), QString()); }
+void SetHelpLanguage(const QString& code) { TheHelpLanguage() = code; }
 
-void ShowHelpContext(int context) {
+QString HelpLanguage() { return TheHelpLanguage(); }
+
+QString HelpFolder() {
+  return HelpPagesFolder(HelpFolderFor(QCoreApplication::applicationDirPath()), HelpLanguage());
+}
+
+QUrl HelpContentsUrl() { return PageUrl(QStringLiteral("index.html"), QString()); }
+
+QUrl HelpContextUrl(int context) {
   for (const ContextPage& entry : kPages) {
     if (entry.context == context) {
-      Open(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
-      return;
+      return PageUrl(QString::fromLatin1(entry.page), QStringLiteral("context-%1").arg(context));
     }
   }
   // A number without a section of its own still leads somewhere useful.
-  ShowHelpContents();
+  return HelpContentsUrl();
 }
+
+void SetHelpViewer(HelpViewer* viewer) { g_viewer = viewer; }
+
+void ShowHelpContents() { Show(HelpContentsUrl()); }
+
+void ShowHelpContext(int context) { Show(HelpContextUrl(context)); }
 
 }  // namespace tamble

@@ -11,7 +11,10 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 
 // On a single monitor a window is pulled back onto the screen: first the left and top edges, then
-// the right and bottom ones, so that a window larger than the screen ends with its far edges on it.
+// the right and bottom ones. A window larger than the screen's available area would end there with
+// its far edges on the screen and its title bar above it; such a side is brought down to the
+// available area instead, so that the title bar can be reached. A window that fits is left as the
+// first two steps placed it.
 QRect FitToScreen(QRect bounds, const ScreenLayout& screens) {
   if (screens.count != 1) return bounds;
   const QRect& screen = screens.primary;
@@ -22,6 +25,15 @@ QRect FitToScreen(QRect bounds, const ScreenLayout& screens) {
   }
   if (bounds.top() + bounds.height() > screen.top() + screen.height()) {
     bounds.moveTop(screen.top() + screen.height() - bounds.height());
+  }
+  const QRect& room = screens.available.isEmpty() ? screen : screens.available;
+  if (bounds.width() > room.width()) {
+    bounds.setWidth(room.width());
+    bounds.moveLeft(room.left());
+  }
+  if (bounds.height() > room.height()) {
+    bounds.setHeight(room.height());
+    bounds.moveTop(room.top());
   }
   return bounds;
 }
@@ -47,6 +59,7 @@ ScreenLayout ScreenLayout::Current() {
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
     layout.primary = primary->geometry();
     layout.desktop = primary->virtualGeometry();
+    layout.available = primary->availableGeometry();
   }
   return layout;
 }

@@ -46,6 +46,7 @@ struct ScreenLayout {
   QRect primary;
   int count = 1;
   QRect desktop;  // all monitors together; empty stands for the primary one alone
+  QRect available;  // the primary one less its panels and docks; empty stands for all of it
   // The desktop as Qt sees it now.
   static ScreenLayout Current();
 };
@@ -64,6 +65,11 @@ QSize MaxStoredWindowSize(const ScreenLayout& screens);
 // stored size of 0 or less gives the default), "WinLeft", "WinTop" (default: centred on the primary
 // screen), fitted to the screen when there is one monitor; then "WinState" (2 maximises, any other
 // value gives the normal window).
+//
+// The fit on one monitor: a negative left or top becomes the screen's; a window reaching past the
+// right or bottom edge moves back until its far edge meets it. A window wider or taller than the
+// screen's available area would end with its title bar off the screen, out of reach: that side is
+// brought down to the available area's, from its left or top edge.
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,
                          int default_height);
 void LoadWindowPlacement(PlacedWindow& window, PlacementSettings& ini, int default_width,

@@ -1,5 +1,6 @@
 #include "support/Usr_wic.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <cstdint>
 #include <new>
@@ -29,8 +30,13 @@ bool BeyondAllocationLimit(const QSize& size) {
   return bytes > uint64_t(limit_mb) * 1024u * 1024u;
 }
 
+// Why a picture could not be loaded, in the interface's language.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(Usr_wic)
+};
+
 QString TooLarge(const QSize& size) {
-  return QStringLiteral("画像が大きすぎます (%1 × %2)").arg(size.width()).arg(size.height());
+  return Texts::tr("画像が大きすぎます (%1 × %2)").arg(size.width()).arg(size.height());
 }
 
 }  // namespace
@@ -38,7 +44,7 @@ QString TooLarge(const QSize& size) {
 bool LoadPictureFile(const QString& FileName, QImage& Bitmap, int mode, QString* reason) {
   // No reader knows a thumbnail or a preview, so `mode` always comes to the first frame.
   (void)mode;
-  if (FileName.isEmpty()) return Fail(reason, QStringLiteral("ファイル名がありません"));
+  if (FileName.isEmpty()) return Fail(reason, Texts::tr("ファイル名がありません"));
   try {
     QImageReader reader(FileName);
     // The picture as its file stores it, top row first; an orientation tag is not applied.
@@ -46,11 +52,11 @@ bool LoadPictureFile(const QString& FileName, QImage& Bitmap, int mode, QString*
     if (!reader.canRead()) {
       switch (reader.error()) {
         case QImageReader::FileNotFoundError:
-          return Fail(reason, QStringLiteral("ファイルが見つかりません"));
+          return Fail(reason, Texts::tr("ファイルが見つかりません"));
         case QImageReader::DeviceError:
-          return Fail(reason, QStringLiteral("ファイルを読み取れません"));
+          return Fail(reason, Texts::tr("ファイルを読み取れません"));
         default:
-          return Fail(reason, QStringLiteral("対応していない画像形式です"));
+          return Fail(reason, Texts::tr("対応していない画像形式です"));
       }
     }
     const QSize announced = reader.size();
@@ -61,18 +67,18 @@ bool LoadPictureFile(const QString& FileName, QImage& Bitmap, int mode, QString*
       if (announced.isValid() && BeyondAllocationLimit(announced)) {
         return Fail(reason, TooLarge(announced));
       }
-      return Fail(reason, QStringLiteral("画像を復号できません (%1)").arg(reader.errorString()));
+      return Fail(reason, Texts::tr("画像を復号できません (%1)").arg(reader.errorString()));
     }
     if (!FitsIn32Bits(frame.size())) return Fail(reason, TooLarge(frame.size()));
     // Premultiplying first lays transparent parts on black, whatever colour the file left in them.
     if (frame.hasAlphaChannel()) frame.convertTo(QImage::Format_ARGB32_Premultiplied);
     QImage bgr = frame.convertToFormat(QImage::Format_BGR888);
-    if (bgr.isNull()) return Fail(reason, QStringLiteral("メモリが足りません"));
+    if (bgr.isNull()) return Fail(reason, Texts::tr("メモリが足りません"));
     bgr.setDevicePixelRatio(1.0);
     Bitmap = std::move(bgr);
     return true;
   } catch (const std::bad_alloc&) {
-    return Fail(reason, QStringLiteral("メモリが足りません"));
+    return Fail(reason, Texts::tr("メモリが足りません"));
   }
 }
 

@@ -33,6 +33,9 @@ FluidSynthEngine::FluidSynthEngine() : impl_(std::make_unique<Impl>()) {
   fluid_settings_setnum(impl_->settings, "synth.sample-rate", kSynthSampleRate);
   fluid_settings_setint(impl_->settings, "audio.period-size", kSynthPeriodSize);
   fluid_settings_setint(impl_->settings, "audio.periods", kSynthPeriods);
+  // One thread renders, so that the same messages give the same sound every time: an exported
+  // file is rendered offline with these settings and must sound as the live synthesizer did.
+  fluid_settings_setint(impl_->settings, "synth.cpu-cores", 1);
   impl_->synth = new_fluid_synth(impl_->settings);
 }
 
@@ -78,6 +81,10 @@ int FluidSynthEngine::Play(uint32_t packed) {
 
 void FluidSynthEngine::Render(int frames, float* left, float* right) {
   if (Ready()) fluid_synth_write_float(impl_->synth, frames, left, 0, 1, right, 0, 1);
+}
+
+void FluidSynthEngine::RenderInterleaved(int frames, float* stereo) {
+  if (Ready()) fluid_synth_write_float(impl_->synth, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
 // --- Audio drivers -------------------------------------------------------------------------------

@@ -41,6 +41,8 @@ class FluidSynthEngine {
   int Play(uint32_t packed);
   // Renders `frames` stereo frames offline (only while no audio driver plays the synthesizer).
   void Render(int frames, float* left, float* right);
+  // The same into one buffer of 2 * `frames` floats, left and right interleaved.
+  void RenderInterleaved(int frames, float* stereo);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -57,8 +57,7 @@ class BadSettingsTest : public QObject {
       // With the parameter window closed, nothing clamps the model's parameters after reading.
       QTest::addRow("%s in every key, parameter window closed", v.name) << i << true << false;
       if (ExpectedSetting(*FindSetting(kParametersSection, "decay"), v) == "unreadable") {
-        // A real that cannot be read gives every later key its default: these rows let the keys
-        // after the reals see the bad value.
+        // The same bad value without the message box that unreadable reals bring.
         QTest::addRow("%s in every key but the reals, parameter window closed", v.name)
             << i << false << false;
       }
@@ -77,26 +76,25 @@ class BadSettingsTest : public QObject {
     }));
     p.Start();
 
-    // One message, only for a real that cannot be read.
-    bool unreadable = false;
+    // One message, only for reals that cannot be read, naming each of them.
+    QStringList unreadable;
     for (const SettingRow& k : CreationKeys()) {
-      if (k.kind == SettingKind::kReal && reals) {
-        unreadable |= ExpectedSetting(k, v) == "unreadable";
+      if (k.kind == SettingKind::kReal && reals && ExpectedSetting(k, v) == "unreadable") {
+        unreadable << k.key;
       }
     }
-    QCOMPARE(int(p.prompts.errors.size()), unreadable ? 1 : 0);
+    QCOMPARE(int(p.prompts.errors.size()), unreadable.isEmpty() ? 0 : 1);
+    for (const QString& key : unreadable) {
+      QVERIFY2(p.prompts.errors[0].contains(key), qPrintable(p.prompts.errors[0]));
+    }
 
-    // Each creation key holds its expected value; after an unreadable real, its default.
+    // Each creation key holds its expected value; an unreadable real alone takes its default.
     if (!param_shown) {
-      bool failed = false;
       for (const SettingRow& k : CreationKeys()) {
         if (k.key == "Version") continue;  // not held; looked at in the file below
         if (k.kind == SettingKind::kReal && !reals) continue;
-        QString expected = failed ? k.default_text : ExpectedSetting(k, v);
-        if (expected == "unreadable") {
-          failed = true;
-          expected = k.default_text;
-        }
+        QString expected = ExpectedSetting(k, v);
+        if (expected == "unreadable") expected = k.default_text;
         if (k.key == "BgImage") expected = "";  // names no file
         QVERIFY2(Live(p, k) == expected,
                  qPrintable(k.key + ": " + Live(p, k).left(40) + " instead of " + expected.left(40)));

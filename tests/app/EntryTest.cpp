@@ -1,5 +1,6 @@
 // The program's entry: one copy per user, termination signals close the window the normal way, an
 // exception that leaves an event handler is shown and the program goes on.
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,6 +106,26 @@ class EntryTest : public QObject {
     QCOMPARE(f.readAll(), settings_before);
   }
 
+  // A first copy that hangs (stopped here) cannot hold the second one: it still ends at once.
+  void ASecondCopyEndsAt255EvenWhenTheFirstHangs() {
+    RunningCopy first(home_.path(), runtime_.path());
+    StartAndWait(first);
+    QVERIFY(QFile::exists(runtime_.filePath("Tamble_is_running.socket")));
+    const auto pid = static_cast<pid_t>(first.process.processId());
+    ::kill(pid, SIGSTOP);
+    RunningCopy second(home_.path(), runtime_.path());
+    QElapsedTimer clock;
+    clock.start();
+    second.process.start();
+    const bool finished = second.process.waitForFinished(10000);
+    const qint64 took = clock.elapsed();
+    ::kill(pid, SIGCONT);
+    QVERIFY(finished);
+    QCOMPARE(second.process.exitCode(), 255);
+    QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
   void TerminationSignalsCloseTheWindowWithTheSettingsWritten_data() {
     QTest::addColumn<int>("signal_number");
     QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -164,6 +185,84 @@ class EntryTest : public QObject {
     QVERIFY2(err.contains(err_contains), qPrintable(err));
     if (exit_code != 0) QCOMPARE(err.count(QLatin1Char('\n')), 1);
     QVERIFY(QDir(home_.path()).entryList(QDir::Files).isEmpty());
+  }
+
+  // The command line's answers come in the language asked for: --lang, else TAMBLE_LANG, else the
+  // settings file's Language; the locale alone changes nothing, and a language the program lacks
+  // gives Japanese with exactly one warning.
+  void TheCommandLineAnswersInTheLanguageAskedFor_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");  // NAME=value
+    QTest::addColumn<QString>("settings");         // the settings file's Language; null: none
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out_contains");
+    QTest::addColumn<QString>("err_contains");
+    QTest::addColumn<int>("err_lines");
+    const QString japanese_help = QStringLiteral("この説明を表示して終了します。");
+    const QString english_help = QStringLiteral("Displays this help and exits.");
+    const QString none;
+    QTest::newRow("by default") << QStringList{"--help"} << QStringList{} << none << 0
+                                << japanese_help << "" << 0;
+    QTest::newRow("the locale alone")
+        << QStringList{"--help"}
+        << QStringList{"LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "LANGUAGE=en_US:en"} << none << 0
+        << japanese_help << "" << 0;
+    QTest::newRow("--lang en") << QStringList{"--lang", "en", "--help"} << QStringList{} << none
+                               << 0 << english_help << "" << 0;
+    QTest::newRow("TAMBLE_LANG") << QStringList{"--help"} << QStringList{"TAMBLE_LANG=en"} << none
+                                 << 0 << english_help << "" << 0;
+    QTest::newRow("the settings file") << QStringList{"--help"} << QStringList{} << "en" << 0
+                                       << english_help << "" << 0;
+    QTest::newRow("--lang over TAMBLE_LANG")
+        << QStringList{"--help", "--lang", "ja"} << QStringList{"TAMBLE_LANG=en"} << "en" << 0
+        << japanese_help << "" << 0;
+    QTest::newRow("TAMBLE_LANG over the settings file")
+        << QStringList{"--help"} << QStringList{"TAMBLE_LANG=ja"} << "en" << 0 << japanese_help
+        << "" << 0;
+    QTest::newRow("an unknown language") << QStringList{"--help"} << QStringList{"TAMBLE_LANG=fr"}
+                                         << none << 0 << japanese_help << "\"fr\"" << 1;
+    QTest::newRow("a problem, in English")
+        << QStringList{"--lang", "en", "--seconds", "1"} << QStringList{} << none << 2 << ""
+        << "--seconds can only be used with --render" << 1;
+    QTest::newRow("a render problem, in English")
+        << QStringList{"--render", "missing.DAT", "--seconds", "1", "--output", "x.mid"}
+        << QStringList{"TAMBLE_LANG=en"} << none << 2 << ""
+        << "cannot read the model file missing.DAT: no such file" << 1;
+  }
+  void TheCommandLineAnswersInTheLanguageAskedFor() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, settings);
+    QFETCH(int, exit_code);
+    QFETCH(QString, out_contains);
+    QFETCH(QString, err_contains);
+    QFETCH(int, err_lines);
+    if (!settings.isNull()) {
+      QFile ini(Ini());
+      QVERIFY(ini.open(QIODevice::WriteOnly));
+      ini.write("[General]\nLanguage=" + settings.toUtf8() + "\n");
+    }
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAMBLE_HOME", home_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"TAMBLE_LANG", "LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+      env.remove(QLatin1String(name));
+    }
+    for (const QString& setting : environment) {
+      env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home_.path());
+    process.start(QStringLiteral(TAMBLE_EXE), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), exit_code);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(out.contains(out_contains), qPrintable(out));
+    QVERIFY2(err.contains(err_contains), qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), err_lines);
   }
 
   void TheLockEndsWithItsProcessEvenAfterACrash() {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "dialogs/PrmDlg.h"
@@ -249,18 +251,36 @@ class MainFormMouseTest : public QObject {
     QVERIFY(Timer1(p.Main())->isActive());
   }
 
+  // Two ways a file cannot be read: no permission (which the superuser does not meet), and a read
+  // that fails part-way (a process's own memory file, whose first page is never mapped).
+  void OpenOfAFileThatCannotBeReadKeepsTheModelAndRestartsTheClock_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("error_number");
+    QTest::newRow("no permission") << true << EACCES;
+#ifdef __linux__
+    QTest::newRow("read fails part-way") << false << EIO;
+#endif
+  }
   void OpenOfAFileThatCannotBeReadKeepsTheModelAndRestartsTheClock() {
-    if (::geteuid() == 0) QSKIP("file permissions do not stop the superuser from reading");
+    QFETCH(bool, locked);
+    QFETCH(int, error_number);
+    if (locked && ::geteuid() == 0) QSKIP("file permissions do not stop the superuser from reading");
     Program p;
     p.Start();
     const QString before = p.Main().DataFile();
-    const QString path = p.home.path() + "/locked.DAT";
-    WriteFile(path, "[Node]\r\n1\t2\t500\r\n[Bond]\r\n");
-    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QString path = QStringLiteral("/proc/self/mem");
+    if (locked) {
+      path = p.home.path() + "/locked.DAT";
+      WriteFile(path, "[Node]\r\n1\t2\t500\r\n[Bond]\r\n");
+      QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    }
     p.prompts.file_answers.push_back(path);
     FileOpenItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(path), qPrintable(p.prompts.errors[0]));
+    // In the program's language, with the system's reason after the path.
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(path) + " を読み込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(error_number))),
+             qPrintable(p.prompts.errors[0]));
     QCOMPARE(p.Model().nodes.size(), size_t(12));
     QCOMPARE(p.Main().DataFile(), before);
     QVERIFY(Timer1(p.Main())->isActive());
@@ -317,7 +337,9 @@ class MainFormMouseTest : public QObject {
     p.prompts.file_answers.push_back(bad);
     FileSaveAsItem(p.Main())->trigger();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains(bad), qPrintable(p.prompts.errors[0]));
+    QVERIFY2(p.prompts.errors[0].startsWith(QDir::toNativeSeparators(bad) + " に書き込めません\n") &&
+                 p.prompts.errors[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+             qPrintable(p.prompts.errors[0]));
     QCOMPARE(p.Main().DataFile(), before);
     QCOMPARE(p.Main().windowTitle(), title);
     QVERIFY(Timer1(p.Main())->isActive());

@@ -1,26 +1,26 @@
 // The main window's life: the first start, the settings it reads and writes, closing, the frame,
 // the placement of the windows, the tool windows and their check marks.
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <functional>
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#endif
 
 #include "app/IniFile.h"
+#include "dialogs/About.h"
 #include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
 #include "sound/MidiPort.h"
+#include "support/Help.h"
 #include "tests/app/ProgramFixture.h"
 #include "tests/app/SettingsKeys.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -30,7 +30,11 @@ namespace {
 // Every key of a new settings file, in the order of first creation.
 QList<QPair<QString, QString>> KeysOfANewFile() {
   QList<QPair<QString, QString>> keys;
-  for (const SettingRow& row : SettingsTable()) keys.append(qMakePair(row.section, row.key));
+  for (const SettingRow& row : SettingsTable()) {
+    // A key written only once the user chooses a value (the language) is not in a new file.
+    if (row.write == WriteStep::kChosen) continue;
+    keys.append(qMakePair(row.section, row.key));
+  }
   return keys;
 }
 
@@ -58,40 +62,48 @@ QString Live(Program& p, const QString& name) {
 
 using Expectations = QMap<QString, QString>;
 
-#ifndef _WIN32
-// While it lives, no file of this process may grow beyond `bytes`; a write beyond fails (EFBIG)
-// instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_limit_);
-    rlimit limit = old_limit_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_limit_);
-    signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_limit_{};
-  void (*old_handler_)(int) = nullptr;
-};
-#endif
 
 }  // namespace
 
-// Stands in for the desktop's browser.
-class UrlSink : public QObject {
-  Q_OBJECT
+// Calls `on_show` whenever `window` is shown.
+class ShowWatcher : public QObject {
  public:
+  ShowWatcher(QWidget* window, std::function<void()> on_show) : on_show_(std::move(on_show)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) on_show_();
+    return false;
+  }
+
+ private:
+  std::function<void()> on_show_;
+};
+
+// Notes `name` in `blocked` when a modal window blocks `window`.
+class BlockWatcher : public QObject {
+ public:
+  BlockWatcher(QWidget* window, QString name, QStringList* blocked)
+      : name_(std::move(name)), blocked_(blocked) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowBlocked) *blocked_ << name_;
+    return false;
+  }
+
+ private:
+  QString name_;
+  QStringList* blocked_;
+};
+
+// Stands in for the help window while it lives: records the pages asked for.
+class HelpSink : public HelpViewer {
+ public:
+  HelpSink() { SetHelpViewer(this); }
+  ~HelpSink() override { SetHelpViewer(nullptr); }
+  void ShowHelpPage(const QUrl& url) override { opened << url; }
   QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
 };
 
 class MainFormTest : public QObject {
@@ -164,16 +176,22 @@ class MainFormTest : public QObject {
     QCOMPARE(p.midi.OpenCount(), 0);
   }
 
-  // A first start and closing write every key of the table, each with its default but for the
-  // version and the file name; the parameter window's bars and labels show those values.
+  // A first start and closing write every key of the table but the language, which nobody chose,
+  // each with its default but for the version and the file name; the parameter window's bars and
+  // labels show those values.
   void TheTableTheClosingFileAndTheParameterWindowAgree() {
     Program p;
     p.Start();
     QVERIFY(p.windows->ParamDlg->isVisible());
     p.Stop();
-    QCOMPARE(ReadIniEntries(p.IniPath()).size(), qsizetype(SettingsTable().size()));
+    QCOMPARE(ReadIniEntries(p.IniPath()).size(), KeysOfANewFile().size());
     for (const SettingRow& row : SettingsTable()) {
       const QString written = p.IniValue(row.section, row.key);
+      if (row.write == WriteStep::kChosen) {
+        // Nothing was chosen: nothing is written.
+        QVERIFY2(written.isNull(), qPrintable(row.key));
+        continue;
+      }
       QVERIFY2(!written.isNull(), qPrintable(row.key));
       if (row.kind == SettingKind::kPlacement || row.key == "Version" || row.key == "LastFile") {
         continue;
@@ -291,22 +309,29 @@ class MainFormTest : public QObject {
     QVERIFY(p.prompts.errors.empty());
   }
 
-  void AnUnreadableRealIsReportedOnceAndLaterKeysTakeDefaults() {
+  // One unreadable value must not cost the user the settings after it: it alone takes its
+  // default, and what the closing writes back keeps every other choice.
+  void AnUnreadableRealIsReportedAndOnlyItTakesItsDefault() {
     Program p;
     p.WriteIni("[Parameters]\nVolume=50\ndecay=abc\nmax_speed=30\nhardness=zz\n"
-               "[Color]\ncol_ball_pen=0\n");
+               "[Color]\ncol_ball_pen=0\n[Design]\nStretchBgImage=0\n");
     p.Start();
     QCOMPARE(p.prompts.errors.size(), size_t(1));
-    QVERIFY2(p.prompts.errors[0].contains("decay") && p.prompts.errors[0].contains("abc"),
-             qPrintable(p.prompts.errors[0]));
-    // Keys before it were read; it and the later ones have their defaults.
+    for (const char* named : {"decay", "abc", "hardness", "zz"}) {
+      QVERIFY2(p.prompts.errors[0].contains(named), qPrintable(p.prompts.errors[0]));
+    }
     QCOMPARE(p.Model().Volume, 50);
     QCOMPARE(p.Model().decay, 0.5);
-    QCOMPARE(p.Model().max_speed, 20);
+    QCOMPARE(p.Model().max_speed, 30);
     QCOMPARE(p.Model().hardness, 1.0);
-    QCOMPARE(p.Model().col_ball_pen, TColor(0xFFFFFF));
+    QCOMPARE(p.Model().col_ball_pen, TColor(0));
     // The window opened and runs.
     QVERIFY(Timer1(p.Main())->isActive());
+    p.Stop();
+    QCOMPARE(p.IniValue("Parameters", "max_speed"), QStringLiteral("30"));
+    QCOMPARE(p.IniValue("Color", "col_ball_pen"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Design", "StretchBgImage"), QStringLiteral("0"));
+    QCOMPARE(p.IniValue("Parameters", "decay"), QStringLiteral("0.5"));
   }
 
   void AFailedSettingsWriteAtClosingIsShownAndTheProgramStillCloses() {
@@ -387,6 +412,31 @@ class MainFormTest : public QObject {
     }
   }
 
+  // A window manager keeps a tool window above the main window, and below the program's dialogs,
+  // only when it knows the main window as the tool window's own; it learns that only when the main
+  // window is on screen first. So the parameter window of the first showing goes up after the main
+  // window, and every tool window names the main window as its parent and does not stay on top.
+  void EveryToolWindowBelongsToTheMainWindowOnScreen() {
+    Program p;
+    p.Start(false);
+    TTambleMainForm& main = p.Main();
+    QWidget* param = p.windows->ParamDlg;
+    bool main_was_on_screen = false;
+    ShowWatcher watcher(param, [&] { main_was_on_screen = main.isVisible(); });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(param->isVisible());
+    QVERIFY(main_was_on_screen);
+    p.windows->SoundDlg->show();
+    p.windows->DesignDlg->show();
+    for (QWidget* tool : {param, static_cast<QWidget*>(p.windows->SoundDlg),
+                          static_cast<QWidget*>(p.windows->DesignDlg)}) {
+      QVERIFY(tool->windowHandle());
+      QCOMPARE(tool->windowHandle()->transientParent(), main.windowHandle());
+      QVERIFY(!tool->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+  }
+
   void ParameterWindowVisibilityIsRemembered() {
     Program p;
     p.Start();
@@ -445,28 +495,34 @@ class MainFormTest : public QObject {
       return list;
     };
     QCOMPARE(texts(File1(main)),
-             QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...", "-", "終了(&X)"}));
+             QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...",
+                          "演奏を書き出す(&E)...", "-", "終了(&X)"}));
     QCOMPARE(texts(Setup1(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
-                          "マウス操作(&M)", "-", "3D化"}));
+                          "マウス操作(&M)", "-", "3D化", "-", "言語 (Language)(&L)"}));
     QCOMPARE(texts(MouseOpeItem(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
     QCOMPARE(texts(Help1(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
     QCOMPARE(texts(PopupMenu1(main)),
-             QStringList({"球を追加(&A)", "球を削除(&K)", "紐を切る(&C)", "-", "マウス操作(&M)", "-",
-                          "サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
-                          "元のサイズに戻す(&R)", "終了(&X)"}));
-    for (QAction* a : main.findChildren<QAction*>()) QVERIFY(a->shortcut().isEmpty());
+             QStringList({"元に戻す(&U)", "やり直し(&Y)", "-", "球を追加(&A)", "球を削除(&K)",
+                          "紐を切る(&C)", "-", "マウス操作(&M)", "-", "サウンド(&S)...",
+                          "デザイン(&D)...", "パラメータ(&P)...", "-", "元のサイズに戻す(&R)",
+                          "終了(&X)"}));
+    // Undo and redo have keys; no other item has one.
+    QCOMPARE(UndoAction(main)->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
+    QCOMPARE(RedoAction(main)->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    for (QAction* a : main.findChildren<QAction*>()) {
+      if (a != UndoAction(main) && a != RedoAction(main)) QVERIFY(a->shortcut().isEmpty());
+    }
   }
 
   void F1OpensTheMainWindowsHelp() {
     Program p;
     p.Start();
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     p.Main().activateWindow();
     QTest::keyClick(&p.Main(), Qt::Key_F1);
     ContentsItem(p.Main())->trigger();
-    QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(sink.opened.size(), 2);
     QCOMPARE(sink.opened[0].fragment(), QStringLiteral("context-1"));
     QCOMPARE(sink.opened[1].fileName(), QStringLiteral("index.html"));
@@ -501,15 +557,110 @@ class MainFormTest : public QObject {
       if (a->text() == item) target = a;
     }
     QVERIFY(target);
-    UrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "Open");
+    HelpSink sink;
     m->popup(QPoint(10, 10));
     m->setActiveAction(target);
     QTest::keyClick(m, Qt::Key_F1);
     m->hide();
-    QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(sink.opened.size(), 1);
     QCOMPARE(sink.opened[0].fragment(), anchor);
+  }
+
+  // The main window's F1 must not win over a tool window's own help while that window is active.
+  void F1InAToolWindowOpensItsOwnHelp_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("sound") << "SoundDlg" << "context-3";
+    QTest::newRow("parameters") << "ParamDlg" << "context-4";
+    QTest::newRow("design") << "DesignDlg" << "context-5";
+  }
+  void F1InAToolWindowOpensItsOwnHelp() {
+    QFETCH(QString, window);
+    QFETCH(QString, anchor);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    QWidget* tool = window == "SoundDlg"    ? static_cast<QWidget*>(p.windows->SoundDlg)
+                    : window == "ParamDlg" ? static_cast<QWidget*>(p.windows->ParamDlg)
+                                            : static_cast<QWidget*>(p.windows->DesignDlg);
+    tool->show();
+    tool->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tool));
+    // Clicked inside: the first control that takes focus has it, or else the window itself.
+    QWidget* focus = tool->focusWidget() ? tool->focusWidget() : tool;
+    QVERIFY(focus->window() == tool);
+    HelpSink sink;
+    QTest::keyClick(focus, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 1);
+    QCOMPARE(sink.opened[0].fragment(), anchor);
+    // The main window's own F1 still opens its help once it is active again.
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(sink.opened.size(), 2);
+    QCOMPARE(sink.opened[1].fragment(), QStringLiteral("context-1"));
+  }
+
+  // The program's application object brings Qt's own texts (file and colour dialogs, the
+  // overwrite question, standard buttons) in the interface's Japanese.
+  void QtsOwnTextsAreJapanese() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), QStringLiteral("保存"));
+    const QString overwrite = QCoreApplication::translate(
+        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    QVERIFY2(!overwrite.contains(QStringLiteral("already exists")), qPrintable(overwrite));
+  }
+
+  // A later copy's request: a minimised window comes back in the state it had, and is active.
+  void BringToFrontRestoresAMinimisedWindow_data() {
+    QTest::addColumn<bool>("hidden_titlebar");
+    QTest::newRow("normal window") << false;
+    QTest::newRow("maximised without title bar") << true;
+  }
+  void BringToFrontRestoresAMinimisedWindow() {
+    QFETCH(bool, hidden_titlebar);
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    if (hidden_titlebar) {
+      main.Background().HideTitlebar = true;
+      main.Maximise();
+    }
+    const Qt::WindowStates before = main.windowState();
+    main.setWindowState(before | Qt::WindowMinimized);
+    QVERIFY(main.windowState().testFlag(Qt::WindowMinimized));
+    main.BringToFront();
+    QCOMPARE(main.windowState() & ~Qt::WindowActive, before & ~Qt::WindowActive);
+    QCOMPARE(main.TitlebarHidden(), hidden_titlebar);
+    QVERIFY(main.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+  }
+
+  // The About box holds the program's windows while it is open, but not the help that F1 opens
+  // from it.
+  void TheHelpOpenedFromTheAboutBoxCanBeRead() {
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    // The help window as an earlier F1 left it: made, and closed again.
+    ShowHelpContents();
+    QWidget* help = p.windows->Help->Window();
+    QVERIFY(help);
+    help->close();
+    QStringList blocked;
+    BlockWatcher param_watch(p.windows->ParamDlg, "ParamDlg", &blocked);
+    BlockWatcher help_watch(help, "HelpWindow", &blocked);
+    bool checked = false;
+    QTimer::singleShot(0, p.windows->AboutBox, [&] {
+      QVERIFY(p.windows->AboutBox->isVisible());
+      QTest::keyClick(p.windows->AboutBox, Qt::Key_F1);
+      QVERIFY(help->isVisible());
+      p.windows->AboutBox->OKButtonClick();
+      checked = true;
+    });
+    AboutItem(main)->trigger();
+    QVERIFY(checked);
+    QCOMPARE(blocked, QStringList({"ParamDlg"}));
   }
 
   void MaximisedWindowStoresItsNormalBounds() {

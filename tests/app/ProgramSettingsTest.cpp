@@ -180,16 +180,17 @@ class ProgramSettingsTest : public QObject {
     TIniFile ini(path_);
     Created first(ini);
 
-    // Each key holds its default, its value or a clamped value; after a real that cannot be read,
-    // every later key its default, and one message names the key and its text.
+    // Each key holds its default, its value or a clamped value; a real that cannot be read takes
+    // its default, alone, and the one message names it and its text.
     bool failed = false;
     for (const SettingRow& k : CreationKeys()) {
       if (k.key == "Version") continue;  // not held; the program tests look at it in the file
-      QString expected = failed ? k.default_text : ExpectedSetting(k, v);
+      QString expected = ExpectedSetting(k, v);
       if (expected == "unreadable") {
         failed = true;
         expected = k.default_text;
-        QVERIFY2(first.message.contains(k.key), qPrintable(first.message));
+        QVERIFY2(first.message.contains(k.key + " の値 \"" + v.text.left(20)),
+                 qPrintable(first.message));
       }
       if (k.key == "BgImage") expected = "";  // names no file
       QVERIFY2(first.Held(k) == expected,
@@ -231,6 +232,45 @@ class ProgramSettingsTest : public QObject {
     QCOMPARE(messages[15], (std::vector<uint8_t>{0xCF, uint8_t(program)}));
     c.Close(ini);
     QCOMPARE(ini.ReadInteger("Sound", "prg_00", 0), program + 1);
+  }
+
+  void TheScaleAndItsKeyAreReadAndWrittenBack_data() {
+    QTest::addColumn<QString>("stored");  // the [Sound] lines
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("written");  // scale, key
+    QTest::newRow("none by default") << "" << int(Scale::kNone) << 0 << "none, C";
+    QTest::newRow("as written") << "scale=major_pentatonic\nscale_key=F#\n"
+                                << int(Scale::kMajorPentatonic) << 6 << "major_pentatonic, F#";
+    QTest::newRow("in other letters") << "scale= Blues \nscale_key=a#\n" << int(Scale::kBlues)
+                                      << 10 << "blues, A#";
+    QTest::newRow("an unknown scale is none") << "scale=lydian\nscale_key=D\n"
+                                              << int(Scale::kNone) << 2 << "none, D";
+    QTest::newRow("an unknown key is C") << "scale=dorian\nscale_key=H\n" << int(Scale::kDorian)
+                                         << 0 << "dorian, C";
+  }
+  void TheScaleAndItsKeyAreReadAndWrittenBack() {
+    QFETCH(QString, stored);
+    QFETCH(int, scale);
+    QFETCH(int, key);
+    QFETCH(QString, written);
+    WriteFile(path_, ("[Sound]\ndriver=0\n" + stored).toUtf8());
+    TIniFile ini(path_);
+    Created c(ini);
+    QCOMPARE(int(c.model.scale), scale);
+    QCOMPARE(c.model.scale_key, key);
+    c.Close(ini);
+    QCOMPARE(ini.ReadString("Sound", "scale", "?") + ", " + ini.ReadString("Sound", "scale_key", "?"),
+             written);
+    // Keys the file lacked come after the ones the section had: the last two of [Sound].
+    if (!stored.isEmpty()) return;
+    QStringList sound;
+    QString section;
+    for (const QString& line : QString::fromUtf8(Contents(path_)).split('\n')) {
+      if (line.startsWith('[')) section = line.trimmed();
+      if (section == "[Sound]" && line.contains('=')) sound << line.section('=', 0, 0);
+    }
+    QCOMPARE(sound.mid(sound.size() - 3), QStringList({"prg_0f", "scale", "scale_key"}));
   }
 
   void RealsThatAreNoFiniteNumberTakeTheirDefaultsQuietly_data() {

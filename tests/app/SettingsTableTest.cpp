@@ -67,7 +67,11 @@ class SettingsTableTest : public QObject {
       QCOMPARE(row.Default().index(), AlternativeOf(row.kind));
       QVERIFY2(row.choices.isEmpty() == (row.kind != SettingKind::kChoice), qPrintable(name));
       QVERIFY2(row.lowest <= row.highest, qPrintable(name));
-      QVERIFY2(row.write == WriteStep::kClosing || row.key == "Version", qPrintable(name));
+      // The version has its own rule; the language is written only once the user chose one.
+      const WriteStep write = row.key == "Version"    ? WriteStep::kVersionRule
+                              : row.key == "Language" ? WriteStep::kChosen
+                                                      : WriteStep::kClosing;
+      QVERIFY2(row.write == write, qPrintable(name));
     }
     // Every section's keys stand together, as the file holds them.
     QStringList sections;
@@ -181,10 +185,10 @@ class SettingsTableTest : public QObject {
     QVERIFY(!settings.Failed());
   }
 
-  // Reading goes step by step in the order of ReadStep and, within a step, in table order: after
-  // a real that cannot be read, the keys read later take their defaults, those read earlier not.
-  void AReadingFailureReachesTheKeysReadAfterIt() {
-    SettingsFile file("[Parameters]\nVolume=50\nhardness=x\nball_d=30\n"
+  // A real that cannot be read takes its default, alone: the keys read before and after it keep
+  // the user's values, so that the closing does not write defaults over them.
+  void AnUnreadableRealTakesItsDefaultAlone() {
+    SettingsFile file("[Parameters]\nVolume=50\nhardness=x\nball_d=30\nrepel=y\n"
                       "[Color]\nbackground=5\n[Design]\nEnableBgImage=1\n");
     TIniFile ini(file.path());
     CreationSettings settings(ini);
@@ -199,9 +203,16 @@ class SettingsTableTest : public QObject {
     QVERIFY(settings.Failed());
     QCOMPARE(model.Volume, 50);
     QCOMPARE(model.hardness, 1.0);
-    QCOMPARE(model.ball_d, 12);
-    QCOMPARE(model.background, TColor(0));
-    QVERIFY(!background.EnableBgImage);
+    QCOMPARE(model.ball_d, 30);
+    QCOMPARE(model.repel, 1.0);
+    QCOMPARE(model.background, TColor(5));
+    QVERIFY(background.EnableBgImage);
+    // One message, a line for each unreadable key, in the order read.
+    const QStringList lines = settings.FailureMessage().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains("[Parameters] hardness の値 \"x\""), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains("[Parameters] repel の値 \"y\""), qPrintable(lines[1]));
+    QVERIFY2(lines[0].contains(file.path()), qPrintable(lines[0]));
   }
 };
 

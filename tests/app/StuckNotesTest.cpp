@@ -1,15 +1,21 @@
 // No note is left sounding: a long randomised session on the main window (fixed seed) of drags that
 // tear and join, cuts, deletes, additions, shakes, stretches, rotations, saves, files opened while
-// strings sound, device changes in the sound window and, last, closing. A ledger follows the recorder's
-// messages in order and checks after every step that each message is well-formed and that every
-// note it sees sounding belongs to a live string that sounds that note on the open device; after
-// closing, nothing may sound. The session runs twice: with the test ticking the model itself, one
-// step at a time, and with the clock ticking on its own thread in between the test's actions.
+// strings sound, undos and redos, device changes in the sound window and, last, closing. A ledger
+// follows the recorder's messages in order and checks after every step that each message is
+// well-formed and that every note it sees sounding belongs to a live string that sounds that note
+// on the open device; after closing, nothing may sound. The test keeps its own account of the undo
+// history: every edit that became a step, with the model just before and just after it; each undo
+// must give back the model before its step, field by field, and each redo the model after it. The
+// session runs twice: with the test ticking the model itself, one step at a time, and with the
+// clock ticking on its own thread in between the test's actions.
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 
 #include "dialogs/PrmDlg.h"
@@ -17,6 +23,7 @@
 #include "sound/MidiOutDevice.h"
 #include "sound/MidiPort.h"
 #include "tests/app/ProgramFixture.h"
+#include "tests/model/ModelFields.h"
 #include "tests/model/NoteLedger.h"
 
 using namespace tamble;
@@ -93,6 +100,39 @@ class StuckNotesTest : public QObject {
     QMap<QString, int> done;  // how often each action ran
     int opened_while_sounding = 0;
 
+    // The history as the test expects it: each step's model before and after, and how many steps
+    // lie before the present.
+    struct ExpectedStep {
+      ModelFields before, after;
+    };
+    std::vector<ExpectedStep> steps;
+    int present = 0;
+    const ModelHistory& history = *History(main);
+    // Runs `act`; if it became a step of the history, that step holds the model as it was just
+    // before `act` and as it is after it.
+    int added = 0;
+    QObject::connect(&history, &ModelHistory::StepAdded, [&added] { ++added; });
+    auto record = [&](const std::function<void()>& act) {
+      const ModelFields before = FieldsOf(m);
+      const int added_before = added;
+      act();
+      if (added == added_before) return;
+      QCOMPARE(added, added_before + 1);
+      steps.resize(size_t(present));
+      steps.push_back({before, FieldsOf(m)});
+      ++present;
+      if (steps.size() > size_t(ModelHistory::kUndoLimit)) {
+        steps.erase(steps.begin());
+        --present;
+      }
+      ++done["step"];
+    };
+    auto expect_model = [&](const ModelFields& expected, const char* what) {
+      const std::string difference = FieldsOf(m).FirstDifference(expected);
+      QVERIFY2(difference.empty(), (std::string(what) + ": " + difference).c_str());
+      QCOMPARE(history.Index(), present);
+    };
+
     // After every step: well-formed messages and no note without its string.
     auto check = [&](const char* what) {
       const std::string wrong = ledger.Read(p.midi);
@@ -118,19 +158,21 @@ class StuckNotesTest : public QObject {
 
     for (int action = 0; action < actions && !QTest::currentTestFailed(); ++action) {
       const QSize area = scene->size();
-      switch (below(13)) {
+      switch (below(16)) {
         case 0:
         case 1: {  // a drag far across the window: strings stretch, sound and tear
           const int ball = live_ball();
           if (ball < 0) break;
-          QPoint at = Centre(*m.nodes[ball]);
-          Press(scene, at);
-          for (int i = 0; i < 6; ++i) {
-            at = QPoint(below(area.width()), below(area.height()));
-            Move(scene, at, Qt::LeftButton);
-            tick(1);
-          }
-          Release(scene, at);
+          record([&] {
+            QPoint at = Centre(*m.nodes[ball]);
+            Press(scene, at);
+            for (int i = 0; i < 6; ++i) {
+              at = QPoint(below(area.width()), below(area.height()));
+              Move(scene, at, Qt::LeftButton);
+              tick(1);
+            }
+            Release(scene, at);
+          });
           ++done["drag"];
           break;
         }
@@ -138,10 +180,12 @@ class StuckNotesTest : public QObject {
           const int ball = live_ball();
           const int other = live_ball();
           if (ball < 0 || other < 0 || ball == other) break;
-          Press(scene, Centre(*m.nodes[ball]));
-          Move(scene, Centre(*m.nodes[other]) + QPoint(2, 1), Qt::LeftButton);
-          tick(1);
-          Release(scene, Centre(*m.nodes[ball]));
+          record([&] {
+            Press(scene, Centre(*m.nodes[ball]));
+            Move(scene, Centre(*m.nodes[other]) + QPoint(2, 1), Qt::LeftButton);
+            tick(1);
+            Release(scene, Centre(*m.nodes[ball]));
+          });
           ++done["join"];
           break;
         }
@@ -153,10 +197,12 @@ class StuckNotesTest : public QObject {
           if (live.empty()) break;
           Bond& b = *live[below(int(live.size()))];
           const QPoint mid = (Centre(*m.nodes[b.node1]) + Centre(*m.nodes[b.node2])) / 2;
-          Press(scene, mid);
-          Release(scene, mid);
+          record([&] {
+            Press(scene, mid);
+            Release(scene, mid);
+          });
           if (m.sel_bond) {
-            DelBondAction(main)->trigger();
+            record([&] { main.DelBondActionExecute(); });
             ++done["cut"];
           }
           break;
@@ -165,28 +211,33 @@ class StuckNotesTest : public QObject {
           const int ball = live_ball();
           if (ball < 0) break;
           const QPoint at = Centre(*m.nodes[ball]);
-          Press(scene, at, Qt::RightButton);
-          Release(scene, at, Qt::RightButton);
+          record([&] {
+            Press(scene, at, Qt::RightButton);
+            Release(scene, at, Qt::RightButton);
+          });
           if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-          main.PopDelItemClick();
+          // As with opening a file: the command stops and restarts the clock.
+          if (own_clock) Timer1(main)->stop();
+          record([&] { main.PopDelItemClick(); });
+          if (!own_clock) Timer1(main)->stop();
           ++done["delete"];
           break;
         }
         case 5: {  // add a ball where the pointer is
           QCursor::setPos(scene->mapToGlobal(QPoint(below(area.width()), below(area.height()))));
-          PopAddItem(main)->trigger();
-          Move(scene, QPoint(1, 1));  // over the background: let go
+          record([&] { PopAddItem(main)->trigger(); });
+          record([&] { Move(scene, QPoint(1, 1)); });  // over the background: let go
           ++done["add"];
           break;
         }
         case 6: {  // shake, or stop
           QPushButton* buttons[] = {param.Button2, param.Button3, param.Button4, param.Button5};
-          buttons[below(4)]->click();
+          record([&] { buttons[below(4)]->click(); });
           ++done["shake"];
           break;
         }
         case 7: {  // stretch or shrink
-          (below(2) ? param.Button1 : param.Button6)->click();
+          record([&] { (below(2) ? param.Button1 : param.Button6)->click(); });
           ++done["stretch"];
           break;
         }
@@ -194,7 +245,7 @@ class StuckNotesTest : public QObject {
           if (below(4) == 0) Show3DAction(main)->trigger();
           QPushButton* buttons[] = {param.RX1Button, param.RX2Button, param.RY1Button,
                                     param.RY2Button, param.RZ1Button, param.RZ2Button};
-          buttons[below(6)]->click();
+          record([&] { buttons[below(6)]->click(); });
           ++done["rotate"];
           break;
         }
@@ -202,7 +253,10 @@ class StuckNotesTest : public QObject {
           if (!any_sounding() && below(3) > 0) break;
           opened_while_sounding += any_sounding();
           p.prompts.file_answers.push_back(below(2) ? ring : cluster);
-          FileOpenItem(main)->trigger();
+          // A tick waiting for the lock runs before the command rather than inside it, when the
+          // command stops the clock: the step's model before is the one the test saw.
+          if (own_clock) Timer1(main)->stop();
+          record([&] { FileOpenItem(main)->trigger(); });
           // The command restarts the clock; with its own ticks, the test keeps it stopped.
           if (!own_clock) Timer1(main)->stop();
           ++done["open"];
@@ -220,6 +274,33 @@ class StuckNotesTest : public QObject {
           ++done["save"];
           break;
         }
+        case 12: {  // undo, one to three steps back
+          for (int n = 1 + below(3); n > 0 && !QTest::currentTestFailed(); --n) {
+            QCOMPARE(UndoAction(main)->isEnabled(), present > 0);
+            if (present == 0) break;
+            UndoAction(main)->trigger();
+            --present;
+            expect_model(steps[size_t(present)].before, "undo");
+            ++done["undo"];
+            check("undo");
+            tick(below(3));
+          }
+          break;
+        }
+        case 13:
+        case 14: {  // redo, one or two steps forward
+          for (int n = 1 + below(2); n > 0 && !QTest::currentTestFailed(); --n) {
+            QCOMPARE(RedoAction(main)->isEnabled(), present < int(steps.size()));
+            if (present == int(steps.size())) break;
+            RedoAction(main)->trigger();
+            ++present;
+            expect_model(steps[size_t(present) - 1].after, "redo");
+            ++done["redo"];
+            check("redo");
+            tick(below(3));
+          }
+          break;
+        }
         default:
           break;
       }
@@ -235,7 +316,7 @@ class StuckNotesTest : public QObject {
           qPrintable(summary.join(", ")), ledger.NotesStarted(), opened_while_sounding,
           ledger.Messages());
     for (const char* what : {"drag", "join", "cut", "delete", "add", "shake", "stretch", "rotate",
-                             "open", "device", "save"}) {
+                             "open", "device", "save", "step", "undo", "redo"}) {
       QVERIFY2(done.value(what) > 0, what);
     }
     QVERIFY(opened_while_sounding > 0);

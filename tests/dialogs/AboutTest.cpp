@@ -10,6 +10,7 @@
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/LanguageScope.h"
 
 using tamble::ProductVersion;
 using tamble::TAboutBox;
@@ -25,6 +26,8 @@ class AboutTest : public QObject {
   void CaptionOfEachVersion();
   void ShowsTheProgramsVersion();
   void LooksAsLaidOut();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void EnterClosesWithOk();
   void IsCentredOnTheScreen();
   void IconHasEveryDesktopSize();
@@ -79,6 +82,40 @@ void AboutTest::LooksAsLaidOut() {
            qPrintable(tamble::testing::ClippedLabels(&box).join(", ")));
   QVERIFY(box.rect().contains(box.childrenRect()));
   QVERIFY(box.Panel1->rect().contains(box.Panel1->childrenRect()));
+}
+
+void AboutTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<bool>("second_name");  // the name in katakana under the Latin one
+  QTest::newRow("ja") << "ja" << "ﾊﾞｰｼﾞｮﾝ情報" << true;
+  QTest::newRow("en") << "en" << "About Tamble" << false;
+}
+
+// The box keeps its size and every text fits in either language; in English the name is not
+// written twice; a change of language while the box exists gives what a fresh start in it would.
+void AboutTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, title);
+  QFETCH(bool, second_name);
+  TAboutBox before;
+  const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
+  TAboutBox box;
+  QCOMPARE(box.windowTitle(), title);
+  QCOMPARE(box.size(), QSize(256, 145));
+  QCOMPARE(box.Label1->isVisibleTo(&box), second_name);
+  QCOMPARE(box.Version->text(), tamble::VersionCaption(tamble::ProgramVersion()));
+  QVERIFY2(tamble::testing::ClippedLabels(&box).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&box).join(", ")));
+  QVERIFY(box.Panel1->rect().contains(box.Panel1->childrenRect()));
+  QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(box));
+  QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(box));
+  if (language == "en") {
+    for (const QString& text : tamble::testing::ShownTexts(box)) {
+      if (box.Label1->text() == text.section(": ", 1) && !box.Label1->isVisibleTo(&box)) continue;
+      QVERIFY2(!tamble::testing::HasJapanese(text), qPrintable(text));
+    }
+  }
 }
 
 void AboutTest::EnterClosesWithOk() {

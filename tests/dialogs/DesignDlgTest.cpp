@@ -19,7 +19,9 @@
 #include "sound/devices/MidiRecorder.h"
 #include "support/BackgroundState.h"
 #include "support/QtColour.h"
+#include "tests/support/LanguageScope.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ShownTexts.h"
 
 using namespace tamble;
 using tamble::testing::ScriptedPrompts;
@@ -99,6 +101,8 @@ class DesignDlgTest : public QObject {
   void initTestCase() { QVERIFY(dir_.isValid()); }
 
   void WindowAndControls();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void ColourButtons_data();
   void ColourButtons();
   void ColourButtonsCancelledChangeNothing();
@@ -121,7 +125,8 @@ void DesignDlgTest::WindowAndControls() {
   TDesignDlg dlg(main, nullptr);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("デザイン"));
   QVERIFY(dlg.windowFlags() & Qt::Tool);
-  QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!(dlg.windowFlags() & Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.minimumSize(), QSize(347, 201));
   QCOMPARE(dlg.maximumSize(), QSize(347, 201));
   QCOMPARE(dlg.HelpContext(), 5);
@@ -166,6 +171,46 @@ void DesignDlgTest::WindowAndControls() {
   for (QWidget* w : dlg.findChildren<QWidget*>()) {
     const QRect r(w->mapTo(&dlg, QPoint(0, 0)), w->size());
     QVERIFY2(QRect(0, 0, 347, 201).contains(r), qPrintable(w->objectName()));
+  }
+}
+
+void DesignDlgTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("ja") << "ja";
+  QTest::newRow("en") << "en";
+}
+
+// Every caption fits; the window is as laid out where the captions fit and grows no wider than its
+// colour buttons need; the columns of colour buttons stay aligned; a change of language while the
+// window is open gives what a fresh start in it would, the picture dialog's entries included.
+void DesignDlgTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  FakeMain main;
+  TDesignDlg before(main, nullptr);
+  const testing::LanguageScope scope(testing::LanguageOfRow(language));
+  TDesignDlg dlg(main, nullptr);
+  for (TDesignDlg* window : {&dlg, &before}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  QVERIFY2(testing::ClippedTexts(&dlg).isEmpty(),
+           qPrintable(testing::ClippedTexts(&dlg).join(", ")));
+  QCOMPARE(dlg.height(), 201);
+  QVERIFY(dlg.width() >= 347);
+  if (language == "ja") QCOMPARE(dlg.width(), 347);
+  for (QGroupBox* box : {dlg.GroupBox1, dlg.GroupBox2}) {
+    QVERIFY(dlg.rect().contains(box->geometry()));
+    QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+  // Grown by no more than what the colour buttons need: their right end keeps the laid-out margin.
+  QVERIFY(dlg.width() == 347 || dlg.ColBtn6->geometry().right() + 1 == dlg.GroupBox1->width() - 9);
+  QCOMPARE(dlg.ColBtn2->x(), dlg.ColBtn4->x());
+  QCOMPARE(dlg.ColBtn3->x(), dlg.ColBtn5->x());
+  QCOMPARE(testing::ShownTexts(before), testing::ShownTexts(dlg));
+  QCOMPARE(testing::Geometries(before), testing::Geometries(dlg));
+  if (language == "en") {
+    QStringList texts = testing::ShownTexts(dlg) + TDesignDlg::PictureFilters();
+    for (const QString& text : texts) QVERIFY2(!testing::HasJapanese(text), qPrintable(text));
   }
 }
 

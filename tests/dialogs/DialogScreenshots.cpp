@@ -1,29 +1,40 @@
 // Saves pictures of the three windows, as they are laid out and filled from a model and a port with
-// the settings' defaults, into the folder given: ParamDlg.png, SoundDlg.png, AboutBox.png.
+// the settings' defaults, into the folder given: ParamDlg.png, SoundDlg.png, AboutBox.png. A second
+// argument names the interface's language ("ja", the default, or "en").
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
+#include <optional>
 
+#include "app/Translations.h"
 #include "dialogs/About.h"
 #include "dialogs/AppIcon.h"
 #include "dialogs/PrmDlg.h"
 #include "dialogs/SndDlg.h"
+#include "sound/devices/FluidSynthDevice.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dialog_screenshots FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: dialog_screenshots FOLDER [ja|en]\n");
     return 2;
   }
+  const std::optional<tamble::InterfaceLanguage> language =
+      tamble::LanguageOfCode(argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ja"));
+  if (!language) {
+    std::fprintf(stderr, "dialog_screenshots: the language is ja or en\n");
+    return 2;
+  }
+  tamble::InstallTranslations(app, *language);
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   QApplication::setWindowIcon(tamble::TambleIcon());
 
   tamble::testing::FakeMainWindow main;
-  main.recorder.device_names = {"FluidSynth (built-in)", "Midi Through Port-0"};
+  main.recorder.device_names = {tamble::kBuiltInSynthName, "Midi Through Port-0"};
   main.port.Open();
   main.port.ProgramChange(0, 11);
   main.port.ProgramChange(1, 39);

@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
 #include <QTest>
@@ -18,6 +17,7 @@
 #include "sound/devices/MidiRecorder.h"
 #include "support/BackgroundState.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/ShownTexts.h"
 
 namespace tamble::testing {
 
@@ -44,19 +44,9 @@ class FakeMainWindow : public MainWindowAccess {
 
 using Bytes = std::vector<uint8_t>;
 
-// The labels under `root` whose text is wider than their box, by name or text: the fixed layouts
-// must hold their texts in the fonts this machine has.
-inline QStringList ClippedLabels(const QWidget* root) {
-  QStringList clipped;
-  for (const QLabel* label : root->findChildren<QLabel*>()) {
-    const QString shown = QString(label->text()).remove(QLatin1Char('&'));  // mnemonics
-    const int width = QFontMetrics(label->font()).horizontalAdvance(shown);
-    if (width > label->contentsRect().width()) {
-      clipped << QStringLiteral("%1 (%2 > %3)").arg(label->text()).arg(width).arg(label->width());
-    }
-  }
-  return clipped;
-}
+// The texts under `root` that do not fit their place, by text: the fixed layouts must hold their
+// labels, buttons, check boxes and group titles in the fonts this machine has.
+inline QStringList ClippedLabels(const QWidget* root) { return ClippedTexts(root); }
 
 // Picks item `index` of a drop-down list the way a user does: opens the list, moves to the item
 // and presses Enter.

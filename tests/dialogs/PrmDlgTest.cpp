@@ -17,6 +17,7 @@
 #include "dialogs/PrmDlg.h"
 #include "model/Random.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/LanguageScope.h"
 
 using tamble::Node;
 using tamble::NodeBond;
@@ -67,6 +68,16 @@ void SetField(FakeMainWindow& main, int tag, double v) {
   tamble::SetBarValue(RowOf(tag), places, v);
 }
 
+// Gives the model the values whose labels are the widest texts the value labels show.
+void ShowWidestValues(NodeBond& m) {
+  m.max_speed = 50;
+  m.best_len = 200;
+  m.hardness = 5.0;
+  m.repel = 2.0;
+  m.ball_d = 100;
+  m.gravity = -1.0;
+}
+
 QPushButton* ShakeButton(TParamDlg& dlg, int tag) {
   QPushButton* buttons[] = {dlg.Button2, dlg.Button3, dlg.Button4,
                             dlg.Button5, dlg.Button1, dlg.Button6};
@@ -111,6 +122,8 @@ class PrmDlgTest : public QObject {
   void RotateButtons_data();
   void RotateButtons();
   void FrameAndLayout();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void TabOrder();
   void MouseMovesOverTheWindowStopTheHoverBrake();
 };
@@ -469,18 +482,12 @@ void PrmDlgTest::RotateButtons() {
 
 void PrmDlgTest::FrameAndLayout() {
   FakeMainWindow main;
-  NodeBond& m = main.scene.model;
-  // The widest texts the value labels show.
-  m.max_speed = 50;
-  m.best_len = 200;
-  m.hardness = 5.0;
-  m.repel = 2.0;
-  m.ball_d = 100;
-  m.gravity = -1.0;
+  ShowWidestValues(main.scene.model);
   TParamDlg dlg(main);
   QCOMPARE(dlg.windowTitle(), QStringLiteral("パラメータ"));
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 4);
   // Sizeable in height only.
   QCOMPARE(dlg.minimumWidth(), dlg.maximumWidth());
@@ -501,6 +508,50 @@ void PrmDlgTest::FrameAndLayout() {
   QVERIFY(dlg.RotateGroupBox->geometry().top() > dlg.ShakeGroupBox->geometry().bottom());
   for (QGroupBox* box : {dlg.ShakeGroupBox, dlg.RotateGroupBox}) {
     QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+}
+
+void PrmDlgTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("ja") << "ja";
+  QTest::newRow("en") << "en";
+}
+
+// Every caption fits its place, the window keeps its laid-out width where the captions fit and is
+// no wider than its widest row of controls needs, and changing the language while the window is
+// open gives the window a fresh start in that language would.
+void PrmDlgTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  FakeMainWindow main;
+  ShowWidestValues(main.scene.model);
+  TParamDlg before(main);  // made in Japanese, then switched
+  const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
+  TParamDlg dlg(main);
+  for (TParamDlg* window : {&dlg, &before}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  for (QGroupBox* box : {dlg.ShakeGroupBox, dlg.RotateGroupBox}) {
+    QVERIFY(box->rect().contains(box->childrenRect()));
+  }
+  QVERIFY(dlg.width() >= 210);
+  if (language == "ja") QCOMPARE(dlg.width(), 210);
+  // Grown only as far as the shake buttons reach, or the bars' left end moved.
+  const int buttons_right = dlg.ShakeGroupBox->x() + dlg.Button6->geometry().right() + 1;
+  const QRect bar = BarOf(dlg, 0)->geometry();
+  QVERIFY2(dlg.width() == 210 || bar.width() == 120 || buttons_right == dlg.width() - 19 - 7,
+           qPrintable(QString::number(dlg.width())));
+  const int gravity_middle = BarOf(dlg, "gravity")->geometry().center().x();
+  QVERIFY(std::abs(dlg.ZeroBtn->geometry().center().x() - gravity_middle) <= 1);
+  QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(dlg));
+  QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(dlg));
+  if (language == "en") {
+    for (const QString& text : tamble::testing::ShownTexts(dlg)) {
+      QVERIFY2(!tamble::testing::HasJapanese(text), qPrintable(text));
+    }
   }
 }
 

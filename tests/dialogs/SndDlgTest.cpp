@@ -2,12 +2,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
 #include "dialogs/SndDlg.h"
+#include "model/Scale.h"
+#include "sound/devices/FluidSynthDevice.h"
+#include "sound/devices/VirtualMidiPort.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/LanguageScope.h"
 
 using tamble::MidiRecorder;
 using tamble::TSoundDlg;
@@ -55,11 +61,16 @@ class SndDlgTest : public QObject {
   void SelectsTheDeviceInUse();
   void MovingTheSliderSetsTheVolumeEverywhere();
   void ShowingAgainResendsNothingWhenTheVolumeIsUnchanged();
+  void TheDeviceListDropsDownWideEnoughForEveryName_data();
+  void TheDeviceListDropsDownWideEnoughForEveryName();
   void LooksAsLaidOut();
+  void LayoutHoldsInEitherLanguage_data();
+  void LayoutHoldsInEitherLanguage();
   void TheCheckBoxFollowsPitchBend_data();
   void TheCheckBoxFollowsPitchBend();
   void UncheckingSendsNothing();
   void MouseMovesOverTheWindowStopTheHoverBrake();
+  void TheScaleAndItsKeyGoToTheModelAndBack();
 };
 
 void SndDlgTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
@@ -257,18 +268,67 @@ void SndDlgTest::LooksAsLaidOut() {
   main.scene.model.Volume = 127;  // the widest volume
   TSoundDlg dlg(main);
   QVERIFY(dlg.windowFlags().testFlag(Qt::Tool));
-  QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // Above the main window as its tool window, not above every window on the desktop.
+  QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
-  QCOMPARE(dlg.size(), QSize(214, 203));
+  // As laid out, and taller by the scale and its key below the volume.
+  QCOMPARE(dlg.size(), QSize(214, 275));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
   dlg.show();
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
            qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  // The longest scale name shows whole.
+  dlg.ScaleCombo->setCurrentIndex(int(tamble::Scale::kMajorPentatonic));
+  QVERIFY(dlg.ScaleCombo->sizeHint().width() <= dlg.ScaleCombo->width());
   QCOMPARE(dlg.TrackBar1->tickInterval(), 16);
   QCOMPARE(dlg.TrackBar1->tickPosition(), QSlider::TicksAbove);
   QCOMPARE(dlg.TrackBar1->maximum(), 127);
   QVERIFY(!dlg.MidiOutDevCombo->isEditable());
+}
+
+void SndDlgTest::LayoutHoldsInEitherLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("synthesizer");  // how the list names the built-in synthesizer
+  QTest::newRow("ja") << "ja" << QString::fromUtf8(tamble::kBuiltInSynthName);
+  QTest::newRow("en") << "en" << "Built-in synthesizer (FluidSynth)";
+}
+
+// The window keeps its laid-out size in either language, every caption fits, the program's own
+// devices are named in the interface's language (the system's as the system names them), and a
+// change of language while the window is open gives what a fresh start in it would.
+void SndDlgTest::LayoutHoldsInEitherLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, synthesizer);
+  FakeMainWindow main;
+  main.recorder.device_names = {tamble::kBuiltInSynthName, "Midi Through Port-0",
+                                tamble::kVirtualPortName};
+  StartUp(main);
+  main.scene.model.Volume = 127;
+  TSoundDlg before(main);
+  const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow(language));
+  TSoundDlg dlg(main);
+  for (TSoundDlg* window : {&dlg, &before}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  QCOMPARE(dlg.size(), QSize(214, 275));
+  QVERIFY(dlg.rect().contains(dlg.childrenRect()));
+  QVERIFY(dlg.GroupBox1->rect().contains(dlg.GroupBox1->childrenRect()));
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(0), synthesizer);
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(1), QStringLiteral("Midi Through Port-0"));
+  QCOMPARE(dlg.MidiOutDevCombo->itemText(2),
+           language == "ja" ? QString::fromUtf8(tamble::kVirtualPortName)
+                            : QStringLiteral("Virtual MIDI port (Tamble)"));
+  QCOMPARE(tamble::testing::ShownTexts(before), tamble::testing::ShownTexts(dlg));
+  QCOMPARE(tamble::testing::Geometries(before), tamble::testing::Geometries(dlg));
+  if (language == "en") {
+    for (const QString& text : tamble::testing::ShownTexts(dlg)) {
+      QVERIFY2(!tamble::testing::HasJapanese(text), qPrintable(text));
+    }
+  }
 }
 
 void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
@@ -289,6 +349,62 @@ void SndDlgTest::ShowingAgainResendsNothingWhenTheVolumeIsUnchanged() {
   QCOMPARE(main.scene.model.Volume, 127);
   QCOMPARE(dlg.VolumeLabel->text(), QStringLiteral("127"));
   QCOMPARE(main.recorder.Messages(), VolumeOnAllChannels(127));
+}
+
+// In every style: some widen a list that drops down by themselves, others (Windows) do not.
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName_data() {
+  QTest::addColumn<QString>("style");
+  QTest::addColumn<QStringList>("names");
+  QStringList many;
+  for (int i = 0; i < 14; ++i) {
+    many << QStringLiteral("ALSA: Some USB MIDI Interface Port %1").arg(i);
+  }
+  for (const char* style : {"Fusion", "Windows"}) {
+    QTest::addRow("%s: the program's own devices", style)
+        << style << QStringList{"内蔵シンセサイザー (FluidSynth)", "仮想MIDIポート (Tamble)"};
+    QTest::addRow("%s: a long port name", style)
+        << style
+        << QStringList{"内蔵シンセサイザー (FluidSynth)",
+                       "ALSA: Midi Through:Midi Through Port-0 14:0 with a name far too long"};
+    QTest::addRow("%s: more devices than the list shows at once", style) << style << many;
+  }
+}
+
+void SndDlgTest::TheDeviceListDropsDownWideEnoughForEveryName() {
+  QFETCH(QString, style);
+  QFETCH(QStringList, names);
+  QStyle* previous_style = QApplication::style();
+  const QString previous = previous_style ? previous_style->name() : QString();
+  QApplication::setStyle(style);
+  auto restore = qScopeGuard([&] { QApplication::setStyle(previous); });
+  FakeMainWindow main;
+  main.recorder.device_names.clear();
+  for (const QString& name : names) main.recorder.device_names.push_back(name.toStdString());
+  StartUp(main);
+  TSoundDlg dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QComboBox* list = dlg.MidiOutDevCombo;
+  const QRect box = list->geometry();
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+  // Every name fits the list that dropped down, in full.
+  QVERIFY2(view->viewport()->width() >= view->sizeHintForColumn(0),
+           qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width())
+                          .arg(view->sizeHintForColumn(0))));
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->itemText(i);
+    QVERIFY2(view->visualRect(list->model()->index(i, 0)).width() >
+                 view->fontMetrics().horizontalAdvance(text),
+             qPrintable(text));
+  }
+  list->hidePopup();
+  // The box itself keeps its laid-out place and size; the name it cannot show in full is its
+  // tip.
+  QCOMPARE(list->geometry(), box);
+  QCOMPARE(box, QRect(8, 17, 196, 21));
+  QCOMPARE(list->toolTip(), list->currentText());
 }
 
 void SndDlgTest::TheCheckBoxFollowsPitchBend_data() {
@@ -344,5 +460,41 @@ void SndDlgTest::MouseMovesOverTheWindowStopTheHoverBrake() {
   QTRY_VERIFY(!main.scene.model.Hovering());
 }
 
+void SndDlgTest::TheScaleAndItsKeyGoToTheModelAndBack() {
+  FakeMainWindow main;
+  StartUp(main);
+  tamble::NodeBond& model = main.scene.model;
+  TSoundDlg dlg(main);
+  dlg.show();
+  main.recorder.events.clear();  // the first show sends the volume
+  // None at first, its key C and idle until there is a scale.
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("なし"));
+  QCOMPARE(dlg.ScaleCombo->count(), tamble::kScaleCount);
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("C"));
+  QCOMPARE(dlg.KeyCombo->count(), 12);
+  QCOMPARE(dlg.KeyCombo->itemText(11), QStringLiteral("B"));
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+
+  PickItem(dlg.ScaleCombo, 3);
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("メジャーペンタトニック"));
+  QCOMPARE(model.scale, tamble::Scale::kMajorPentatonic);
+  QVERIFY(dlg.KeyCombo->isEnabled());
+  PickItem(dlg.KeyCombo, 9);
+  QCOMPARE(model.scale_key, 9);
+  QVERIFY(main.recorder.events.empty());  // nothing is sent: the next note is in the scale
+
+  // Shown again, the window shows what the model holds.
+  dlg.hide();
+  model.scale = tamble::Scale::kWholeTone;
+  model.scale_key = 14;  // beyond B: counted round
+  dlg.show();
+  QCOMPARE(dlg.ScaleCombo->currentText(), QStringLiteral("ホールトーン"));
+  QCOMPARE(dlg.KeyCombo->currentText(), QStringLiteral("D"));
+  PickItem(dlg.ScaleCombo, 0);
+  QCOMPARE(model.scale, tamble::Scale::kNone);
+  QVERIFY(!dlg.KeyCombo->isEnabled());
+}
+
 QTEST_MAIN(SndDlgTest)
+
 #include "SndDlgTest.moc"

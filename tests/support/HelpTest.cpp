@@ -3,22 +3,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TambleInstallDirs.h"
 #include "support/Help.h"
+#include "tests/support/UrlRecorder.h"
 
 using namespace tamble;
+using tamble::testing::UrlRecorder;
 
-// Stands in for the desktop's browser: records what the help asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void Open(const QUrl& url) { opened << url; }
-};
 
 class HelpTest : public QObject {
   Q_OBJECT
@@ -37,18 +32,30 @@ class HelpTest : public QObject {
 
   void EachContextOpensItsSection_data() {
     QTest::addColumn<int>("context");
-    for (int context : {1, 2, 3, 4, 5, 7, 8}) {
-      QTest::newRow(qPrintable(QString::number(context))) << context;
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"ja", "en"}) {
+      for (int context : {1, 2, 3, 4, 5, 7, 8}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(language).arg(context)))
+            << context << language;
+      }
     }
   }
   void EachContextOpensItsSection() {
     QFETCH(int, context);
+    QFETCH(QString, language);
+    SetHelpLanguage(language);
     ShowHelpContext(context);
+    SetHelpLanguage(QStringLiteral("ja"));
     QCOMPARE(recorder_.opened.size(), 1);
     const QUrl url = recorder_.opened.first();
     QCOMPARE(url.fragment(), QStringLiteral("context-%1").arg(context));
+    // The page of the help's language: Japanese in the help folder, another in its subfolder.
+    const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+    QCOMPARE(folder, language == "ja" ? HelpFolderFor(QCoreApplication::applicationDirPath())
+                                      : HelpFolderFor(QCoreApplication::applicationDirPath()) +
+                                            "/" + language);
     // The page exists in the help sources and holds that anchor.
-    const QString page = url.fileName();
+    const QString page = (language == "ja" ? QString() : language + "/") + url.fileName();
     QFile source(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/") + page);
     QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(page));
     const QString html = QString::fromUtf8(source.readAll());
@@ -66,12 +73,63 @@ class HelpTest : public QObject {
   }
 
   void EveryPageIsCopiedBesideTheProgram() {
-    const QDir sources(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help"));
-    const QStringList pages = sources.entryList({"*.html"}, QDir::Files);
-    QVERIFY(pages.contains("index.html"));
-    for (const QString& page : pages) {
-      QVERIFY2(QFile::exists(QStringLiteral(TAMBLE_BINARY_DIR "/help/") + page), qPrintable(page));
+    for (const QString& language : {QString(), QStringLiteral("en/")}) {
+      const QDir sources(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/") + language);
+      const QStringList pages = sources.entryList({"*.html"}, QDir::Files);
+      QVERIFY(pages.contains("index.html"));
+      for (const QString& page : pages) {
+        QVERIFY2(QFile::exists(QStringLiteral(TAMBLE_BINARY_DIR "/help/") + language + page),
+                 qPrintable(language + page));
+      }
     }
+  }
+
+  // Every Japanese page has its English page, with the same sections, so that a link or a help
+  // context leads to the same place in either language; the English pages are in English.
+  void TheEnglishPagesMirrorTheJapaneseOnes() {
+    const QDir japanese(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help"));
+    const QDir english(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/en"));
+    QCOMPARE(english.entryList({"*.html"}, QDir::Files),
+             japanese.entryList({"*.html"}, QDir::Files));
+    const QRegularExpression anchor(QStringLiteral("id=\"([^\"]+)\""));
+    const QRegularExpression link(QStringLiteral("href=\"([^\"]+)\""));
+    auto all = [](const QRegularExpression& pattern, const QString& html) {
+      QStringList found;
+      for (auto it = pattern.globalMatch(html); it.hasNext();) found << it.next().captured(1);
+      found.sort();
+      return found;
+    };
+    for (const QString& page : japanese.entryList({"*.html"}, QDir::Files)) {
+      QFile ja(japanese.filePath(page));
+      QFile en(english.filePath(page));
+      QVERIFY(ja.open(QIODevice::ReadOnly) && en.open(QIODevice::ReadOnly));
+      const QString ja_html = QString::fromUtf8(ja.readAll());
+      const QString en_html = QString::fromUtf8(en.readAll());
+      QCOMPARE(all(anchor, en_html), all(anchor, ja_html));
+      // The same links, but for the style sheet, which the English pages share from above.
+      QStringList ja_links = all(link, ja_html);
+      QStringList en_links = all(link, en_html);
+      ja_links.removeAll("style.css");
+      en_links.removeAll("../style.css");
+      QCOMPARE(en_links, ja_links);
+      QVERIFY2(en_html.contains("lang=\"en\""), qPrintable(page));
+      for (const QChar c : en_html) {
+        QVERIFY2(c.unicode() < 0x3000 || c.unicode() > 0x9FFF, qPrintable(page));
+      }
+    }
+  }
+
+  // A language without pages of its own opens the Japanese ones rather than nothing.
+  void ALanguageWithoutPagesFallsBackToJapanese() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir().mkpath(root.filePath("help/en")));
+    QCOMPARE(HelpPagesFolder(root.filePath("help"), "ja"), root.filePath("help"));
+    QCOMPARE(HelpPagesFolder(root.filePath("help"), "en"), root.filePath("help"));
+    QFile index(root.filePath("help/en/index.html"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    QCOMPARE(HelpPagesFolder(root.filePath("help"), "en"), root.filePath("help/en"));
   }
 
   // The one place that knows where the pages are: beside the program in a build tree or a
@@ -116,12 +174,14 @@ class HelpTest : public QObject {
   }
 
   void IndexLinksToEverySection() {
-    QFile index(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/index.html"));
-    QVERIFY(index.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(index.readAll());
-    for (int context : {1, 2, 3, 4, 5, 7, 8}) {
-      QVERIFY2(html.contains(QStringLiteral("#context-%1\"").arg(context)),
-               qPrintable(QString::number(context)));
+    for (const char* index_page : {"/docs/help/index.html", "/docs/help/en/index.html"}) {
+      QFile index(QStringLiteral(TAMBLE_SOURCE_DIR) + QLatin1String(index_page));
+      QVERIFY(index.open(QIODevice::ReadOnly));
+      const QString html = QString::fromUtf8(index.readAll());
+      for (int context : {1, 2, 3, 4, 5, 7, 8}) {
+        QVERIFY2(html.contains(QStringLiteral("#context-%1\"").arg(context)),
+                 qPrintable(QString::number(context)));
+      }
     }
   }
 

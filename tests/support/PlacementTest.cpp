@@ -50,8 +50,23 @@ class FakeWindow : public PlacedWindow {
   QRect bounds_;
 };
 
-const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1, QRect()};
-const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect()};
+const ScreenLayout kOneScreen{QRect(0, 0, 1920, 1080), 1, QRect(), QRect()};
+const ScreenLayout kTwoScreens{QRect(0, 0, 1920, 1080), 2, QRect(), QRect()};
+// A panel 40 pixels high along the bottom edge.
+const ScreenLayout kOneScreenWithPanel{QRect(0, 0, 1920, 1080), 1, QRect(),
+                                       QRect(0, 0, 1920, 1040)};
+
+// The main window's bounds after a start with `stored` in the settings file.
+QRect LoadedMainWindow(const QRect& stored, const ScreenLayout& screens) {
+  FakeSettings ini;
+  ini.values = {{"General/WinLeft", stored.left()},
+                {"General/WinTop", stored.top()},
+                {"General/WinWidth", stored.width()},
+                {"General/WinHeight", stored.height()}};
+  FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
+  LoadWindowPlacement(main, ini, 640, 480, screens);
+  return main.NormalBounds();
+}
 
 }  // namespace
 
@@ -95,8 +110,18 @@ class PlacementTest : public QObject {
         << 1 << QRect(1500, 100, 640, 480) << QRect(1280, 100, 640, 480);
     QTest::newRow("below the bottom edge")
         << 1 << QRect(100, 900, 640, 480) << QRect(100, 600, 640, 480);
+    // Fitted as above, it would start with its title bar above the screen: it is brought down to
+    // the screen's size, at its top-left corner.
     QTest::newRow("larger than the screen")
-        << 1 << QRect(0, 0, 2000, 1200) << QRect(-80, -120, 2000, 1200);
+        << 1 << QRect(0, 0, 2000, 1200) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("wider than the screen, placed low")
+        << 1 << QRect(300, 500, 2500, 480) << QRect(0, 500, 1920, 480);
+    QTest::newRow("taller than the screen, placed right")
+        << 1 << QRect(1000, 300, 640, 1500) << QRect(1000, 0, 640, 1080);
+    QTest::newRow("just the screen's size")
+        << 1 << QRect(5, 5, 1920, 1080) << QRect(0, 0, 1920, 1080);
+    QTest::newRow("two screens: larger than the first kept")
+        << 2 << QRect(-100, -50, 2500, 1300) << QRect(-100, -50, 2500, 1300);
     QTest::newRow("two screens: left kept")
         << 2 << QRect(-30, 100, 640, 480) << QRect(-30, 100, 640, 480);
     QTest::newRow("two screens: second monitor kept")
@@ -106,14 +131,25 @@ class PlacementTest : public QObject {
     QFETCH(int, screens);
     QFETCH(QRect, stored);
     QFETCH(QRect, expected);
-    FakeSettings ini;
-    ini.values = {{"General/WinLeft", stored.left()},
-                  {"General/WinTop", stored.top()},
-                  {"General/WinWidth", stored.width()},
-                  {"General/WinHeight", stored.height()}};
-    FakeWindow main("TambleMainForm", QRect(0, 0, 632, 491));
-    LoadWindowPlacement(main, ini, 640, 480, screens == 1 ? kOneScreen : kTwoScreens);
-    QCOMPARE(main.NormalBounds(), expected);
+    QCOMPARE(LoadedMainWindow(stored, screens == 1 ? kOneScreen : kTwoScreens), expected);
+  }
+
+  // The available area, not the whole screen, bounds the size; a window that fits it is placed as
+  // on a screen without panels.
+  void StoredMainWindowFitsTheAvailableArea_data() {
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("taller than the area above the panel")
+        << QRect(100, 0, 800, 1060) << QRect(100, 0, 800, 1040);
+    QTest::newRow("fits above the panel, placed over it: as before")
+        << QRect(100, 900, 640, 480) << QRect(100, 600, 640, 480);
+    QTest::newRow("as large as the area: as before")
+        << QRect(0, 0, 1920, 1040) << QRect(0, 0, 1920, 1040);
+  }
+  void StoredMainWindowFitsTheAvailableArea() {
+    QFETCH(QRect, stored);
+    QFETCH(QRect, expected);
+    QCOMPARE(LoadedMainWindow(stored, kOneScreenWithPanel), expected);
   }
 
   void OnlyAStoredMaximisedStateIsRestored_data() {
@@ -254,8 +290,8 @@ class PlacementTest : public QObject {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("largest ints, one screen: twice the screen, fitted")
-        << 1 << INT_MAX << INT_MAX << INT_MAX << INT_MAX << QRect(-1920, -1080, 3840, 2160);
+    QTest::newRow("largest ints, one screen: the screen's size, on it")
+        << 1 << INT_MAX << INT_MAX << INT_MAX << INT_MAX << QRect(0, 0, 1920, 1080);
     QTest::newRow("smallest ints, one screen: the default size, fitted")
         << 1 << INT_MIN << INT_MIN << INT_MIN << INT_MIN << QRect(0, 0, 640, 480);
     QTest::newRow("largest ints, two screens: the furthest place a window system takes")
@@ -278,7 +314,8 @@ class PlacementTest : public QObject {
     // Two screens side by side make a desktop twice as wide as the primary one.
     const ScreenLayout layout = screens == 1
                                     ? kOneScreen
-                                    : ScreenLayout{QRect(0, 0, 1920, 1080), 2, QRect(0, 0, 3840, 1080)};
+                                    : ScreenLayout{QRect(0, 0, 1920, 1080), 2,
+                                                   QRect(0, 0, 3840, 1080), QRect()};
     FakeSettings ini;
     ini.values = {{"General/WinLeft", left}, {"General/WinTop", top},
                   {"General/WinWidth", width}, {"General/WinHeight", height}};

@@ -1,5 +1,7 @@
 // Prompts answered in advance, for widget tests: each question takes the next queued answer
-// (nothing queued means "cancel") and is recorded with the options it was asked with.
+// (nothing queued means "cancel", except for the question before closing with unsaved edits, where
+// it means "don't save", so that a test that edits and closes closes) and is recorded with the
+// options it was asked with.
 #pragma once
 
 #include <deque>
@@ -20,6 +22,9 @@ class ScriptedPrompts : public UserPrompts {
   std::vector<FileDialogOptions> file_questions;      // what each file dialog was opened with
   std::vector<QColor> colour_questions;               // the colour each picker opened on
   std::vector<QString> errors;                        // every error shown
+  std::deque<SaveChoice> save_answers;                // before closing with unsaved edits
+  std::vector<QString> save_questions;                // the file name each of those named
+  std::vector<QString> messages;                      // every notice shown
 
   std::optional<QString> OpenFileName(QWidget*, FileDialogOptions& options) override {
     return NextFile(options);
@@ -35,6 +40,14 @@ class ScriptedPrompts : public UserPrompts {
     return answer;
   }
   void ShowError(QWidget*, const QString& text) override { errors.push_back(text); }
+  SaveChoice AskToSaveChanges(QWidget*, const QString& file_name) override {
+    save_questions.push_back(file_name);
+    if (save_answers.empty()) return SaveChoice::kDiscard;
+    const SaveChoice answer = save_answers.front();
+    save_answers.pop_front();
+    return answer;
+  }
+  void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
 
  private:
   std::optional<QString> NextFile(FileDialogOptions& options) {

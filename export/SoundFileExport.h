@@ -1,0 +1,18 @@
+// A performance as sound: rendered offline (OfflineRender) and written with libsndfile at 48 kHz
+// stereo: 16-bit WAV, 24-bit FLAC, or Ogg Vorbis at about 160 kbit/s. The same performance gives
+// the same bytes every time.
+#pragma once
+
+#include <string>
+
+#include "export/ExportFormat.h"
+#include "export/Performance.h"
+
+namespace tamble {
+
+// Writes `performance` to `path` all or nothing, rendered with `soundfont`. `format` is one of the
+// audio formats. Throws ExportError, or ExportCancelled once `progress` (may be null) asks for it.
+void WriteSoundFile(const Performance& performance, ExportFormat format, const std::string& path,
+                    const std::string& soundfont, ExportProgress* progress);
+
+}  // namespace tamble

@@ -1,0 +1,333 @@
+// The interface's languages on the whole program: in English nothing it shows holds Japanese (the
+// windows, menus, popup menu, tool windows, About box, help window, file dialogs, progress dialog
+// and every message it can show); no menu gives two items one mnemonic in either language;
+// switching the language while the program runs gives exactly what a start in that language
+// gives; and the language chosen in the menu is kept for the next start, and only then.
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <functional>
+
+#include "app/DataFolder.h"
+#include "app/ExportMessages.h"
+#include "app/IniFile.h"
+#include "app/ProgramSettings.h"
+#include "app/TambleApplication.h"
+#include "app/Translations.h"
+#include "app/UserMessages.h"
+#include "dialogs/About.h"
+#include "dialogs/DsgnDlg.h"
+#include "dialogs/HelpWindow.h"
+#include "dialogs/PrmDlg.h"
+#include "dialogs/SndDlg.h"
+#include "export/ExportFormat.h"
+#include "model/TextFile.h"
+#include "sound/MidiPort.h"
+#include "sound/devices/FluidSynthDevice.h"
+#include "sound/devices/VirtualMidiPort.h"
+#include "support/Help.h"
+#include "support/Usr_wic.h"
+#include "tests/app/ProgramFixture.h"
+#include "tests/support/LanguageScope.h"
+#include "tests/support/ShownTexts.h"
+#include "tests/support/UrlRecorder.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+constexpr int kHelpContexts[] = {kHelpMainWindow, kHelpSettingsAndMouse, kHelpSound,
+                                 kHelpParameters, kHelpDesign,           kHelpAbout,
+                                 kHelpFileMenu};
+
+// The main window's menus: the menu bar's and the popup menu.
+QList<QMenu*> Menus(const TTambleMainForm& main) {
+  QList<QMenu*> menus;
+  for (QAction* action : main.menuBar()->actions()) {
+    if (action->menu()) menus << action->menu();
+  }
+  menus << PopupMenu1(main);
+  return menus;
+}
+
+// Every menu under `menu`, itself first.
+QList<QMenu*> MenuTree(QMenu* menu) {
+  QList<QMenu*> menus{menu};
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) menus << MenuTree(action->menu());
+  }
+  return menus;
+}
+
+QAction* LanguageItem(const TTambleMainForm& main, InterfaceLanguage language) {
+  return Component<QAction>(
+      main, qPrintable("Language_" + LanguageCode(language) + "_Item"));
+}
+
+// What the program shows in its windows and menus, with where each thing is: the same however
+// the program came to be in its language.
+QStringList Snapshot(Program& p) {
+  TTambleMainForm& main = p.Main();
+  QStringList shown = ShownTexts(main);
+  for (QMenu* menu : Menus(main)) shown << MenuTexts(*menu);
+  for (QWidget* window : {static_cast<QWidget*>(p.windows->SoundDlg),
+                          static_cast<QWidget*>(p.windows->ParamDlg),
+                          static_cast<QWidget*>(p.windows->DesignDlg),
+                          static_cast<QWidget*>(p.windows->AboutBox)}) {
+    shown << ShownTexts(*window) << Geometries(*window);
+  }
+  if (THelpWindow* help = p.windows->Help->Window()) {
+    shown << ShownTexts(*help) << help->CurrentPage().toString() << help->Browser->toPlainText();
+  }
+  // Each program has a folder of its own, which the main window's title names.
+  shown.replaceInStrings(p.home.path(), QStringLiteral("<home>"));
+  return shown;
+}
+
+// Shows every window of the program: the tool windows and a help page.
+void ShowEverything(Program& p) {
+  for (QWidget* window : {static_cast<QWidget*>(p.windows->SoundDlg),
+                          static_cast<QWidget*>(p.windows->ParamDlg),
+                          static_cast<QWidget*>(p.windows->DesignDlg)}) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  ShowHelpContext(kHelpSound);
+}
+
+}  // namespace
+
+class InterfaceLanguageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    // No test may start the desktop's browser.
+    QDesktopServices::setUrlHandler("file", &browser_, "Open");
+  }
+  void cleanup() { QDesktopServices::unsetUrlHandler("file"); }
+
+  void EverythingShownInEnglishIsEnglish() {
+    const LanguageScope english(InterfaceLanguage::kEnglish);
+    Program p;
+    // A setting that cannot be read: the message at the start.
+    p.WriteIni("[Parameters]\ndecay=x\n");
+    p.midi.device_names = {kBuiltInSynthName, "Midi Through Port-0", kVirtualPortName};
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    ShowEverything(p);
+    // Every window, menu and submenu, the popup menu with every item it may show.
+    PopRestoreItem(main)->setVisible(true);
+    QStringList shown = Snapshot(p);
+
+    // Every help page, as each help context opens it.
+    THelpWindow* help = p.windows->Help->Window();
+    QVERIFY(help);
+    for (int context : kHelpContexts) {
+      ShowHelpContext(context);
+      QVERIFY2(help->CurrentPage().path().contains("/en/"), qPrintable(help->CurrentPage().path()));
+      shown << help->Browser->documentTitle() << help->Browser->toPlainText();
+    }
+    ShowHelpContents();
+    shown << help->Browser->documentTitle() << help->Browser->toPlainText();
+    help->ShowHelpPage(QUrl::fromLocalFile(HelpFolder() + "/no-such-page.html"));
+    shown << help->MessageLabel->text();
+
+    // The file dialogs: open, save as, export, the background picture.
+    p.prompts.file_answers = {std::nullopt};
+    FileOpenItem(main)->trigger();
+    p.prompts.file_answers = {QDir(p.home.path()).filePath("no-such-folder/x.DAT")};
+    FileSaveAsItem(main)->trigger();  // a file that cannot be written: a message
+    QTemporaryDir out;
+    main.MidiPort().NoteOn(0, 64, 100);
+    main.MidiPort().NoteOn(0, 64, 0);
+    p.prompts.file_answers = {out.filePath("played.mid")};
+    main.findChild<QAction*>(QStringLiteral("FileExportItem"))->trigger();
+    // The progress dialog, made at once and shown only for a long export.
+    if (auto* progress = main.findChild<QProgressDialog*>()) {
+      shown << progress->labelText() << progress->windowTitle();
+      for (const QPushButton* button : progress->findChildren<QPushButton*>()) {
+        shown << button->text();
+      }
+    }
+    const QAction* export_item = main.findChild<QAction*>(QStringLiteral("FileExportItem"));
+    QTRY_VERIFY_WITH_TIMEOUT(export_item->isEnabled(), 30000);
+    const QString not_a_picture = out.filePath("notes.png");
+    {
+      QFile file(not_a_picture);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("no picture");
+    }
+    p.prompts.file_answers = {not_a_picture};
+    p.windows->DesignDlg->BgImgBtn->click();
+    for (const FileDialogOptions& asked : p.prompts.file_questions) {
+      shown << asked.title << asked.filter;
+    }
+    QCOMPARE(p.prompts.file_questions.size(), size_t(4));
+
+    // What the program says when there is nothing to export, and when it cannot write its
+    // settings at closing.
+    Program silent;
+    silent.Start(false);
+    silent.Main().findChild<QAction*>(QStringLiteral("FileExportItem"))->trigger();
+    QVERIFY(QFile::remove(silent.IniPath()));
+    QVERIFY(QDir().mkpath(silent.IniPath()));
+    silent.Main().close();
+    shown << QStringList(silent.prompts.messages.begin(), silent.prompts.messages.end())
+          << QStringList(silent.prompts.errors.begin(), silent.prompts.errors.end());
+    QCOMPARE(silent.prompts.messages.size(), size_t(1));
+    QCOMPARE(silent.prompts.errors.size(), size_t(1));
+
+    // The messages the run above could reach (the unreadable setting, the file that could not be
+    // written, the picture that is none), and those a test cannot bring about as every user can:
+    // a model file that cannot be read, each way an export fails.
+    QCOMPARE(p.prompts.errors.size(), size_t(3));
+    shown << QStringList(p.prompts.errors.begin(), p.prompts.errors.end());
+    shown << FileErrorMessage(FileError(FileError::Action::kRead, "/m/a.DAT", "Permission denied"));
+    for (ExportError::Kind kind : {ExportError::Kind::kFile, ExportError::Kind::kNoSoundFont,
+                                   ExportError::Kind::kBadSoundFont, ExportError::Kind::kEncoder}) {
+      shown << ExportErrorText(ExportError(kind, "/m/a.wav", "reason"));
+    }
+    for (const QString& picture : {QString(), out.filePath("missing.png")}) {
+      QImage image;
+      QString reason;
+      QVERIFY(!LoadPictureFile(picture, image, kPicturePreview, &reason));
+      shown << reason;
+    }
+
+    QStringList japanese;
+    for (const QString& text : shown) {
+      if (HasJapanese(text)) japanese << text.left(200);
+    }
+    QVERIFY2(japanese.isEmpty(), qPrintable(japanese.join("\n")));
+    // The program's own devices are named in English; the system's keep their names.
+    const QComboBox* devices = p.windows->SoundDlg->MidiOutDevCombo;
+    QCOMPARE(devices->itemText(0), QStringLiteral("Built-in synthesizer (FluidSynth)"));
+    QCOMPARE(devices->itemText(1), QStringLiteral("Midi Through Port-0"));
+    QCOMPARE(devices->itemText(2), QStringLiteral("Virtual MIDI port (Tamble)"));
+    // Qt's own texts are English as Qt writes them.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    p.Stop();
+  }
+
+  void NoMenuGivesTwoItemsOneMnemonic_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ja") << "ja";
+    QTest::newRow("en") << "en";
+  }
+  void NoMenuGivesTwoItemsOneMnemonic() {
+    QFETCH(QString, language);
+    const LanguageScope scope(LanguageOfRow(language));
+    Program p;
+    p.Start();
+    TTambleMainForm& main = p.Main();
+    PopRestoreItem(main)->setVisible(true);
+    QMenu bar;  // the menu bar's own items, as a menu
+    for (QAction* action : main.menuBar()->actions()) bar.addAction(action);
+    QStringList clashes = MnemonicClashes(bar);
+    for (QMenu* top : Menus(main)) {
+      for (QMenu* menu : MenuTree(top)) {
+        for (const QString& clash : MnemonicClashes(*menu)) clashes << menu->title() + ": " + clash;
+      }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("\n")));
+    // The items of the file and help menus in the standard wording of desktop programs.
+    if (language == "en") {
+      auto texts = [](QMenu* menu) {
+        QStringList list;
+        for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
+        return list;
+      };
+      QCOMPARE(texts(File1(main)), QStringList({"&Open...", "&Save", "Save &As...",
+                                                "&Export Performance...", "-", "E&xit"}));
+      QCOMPARE(texts(Help1(main)), QStringList({"&Contents", "&About Tamble"}));
+    }
+  }
+
+  // A language chosen in the menu shows at once, in every window, exactly as a start in that
+  // language shows it; and back.
+  void SwitchingWhileRunningGivesWhatAStartInThatLanguageGives() {
+    QStringList english;
+    {
+      const LanguageScope scope(InterfaceLanguage::kEnglish);
+      Program p;
+      p.Start();
+      ShowEverything(p);
+      english = Snapshot(p);
+      p.Stop();
+    }
+    const LanguageScope back_in_japanese(InterfaceLanguage::kJapanese);
+    Program p;
+    p.Start();
+    ShowEverything(p);
+    const QStringList japanese = Snapshot(p);
+    QVERIFY(japanese != english);
+
+    LanguageItem(p.Main(), InterfaceLanguage::kEnglish)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(CurrentInterfaceLanguage(), InterfaceLanguage::kEnglish);
+    QCOMPARE(Snapshot(p), english);
+    // The help window shows the same section in English, with no history of the other language.
+    THelpWindow* help = p.windows->Help->Window();
+    QCOMPARE(help->CurrentPage(), QUrl::fromLocalFile(HelpFolder() + "/sound.html"));
+    QVERIFY(HelpFolder().endsWith("/en"));
+    QCOMPARE(help->Browser->source().fragment(), QStringLiteral("context-3"));
+    QVERIFY(!help->Browser->isBackwardAvailable());
+    emit Setup1(p.Main())->aboutToShow();
+    QVERIFY(LanguageItem(p.Main(), InterfaceLanguage::kEnglish)->isChecked());
+    QVERIFY(!LanguageItem(p.Main(), InterfaceLanguage::kJapanese)->isChecked());
+
+    LanguageItem(p.Main(), InterfaceLanguage::kJapanese)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(Snapshot(p), japanese);
+    // Qt's own texts came back in Japanese.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+  }
+
+  // The settings file keeps the language the user chose in the menu, and nothing when they chose
+  // none: a language kept earlier stays as it is.
+  void TheChosenLanguageIsKeptForTheNextStart_data() {
+    QTest::addColumn<QString>("before");   // the file's Language before the run; null: none
+    QTest::addColumn<QString>("chosen");   // the item chosen; empty: none
+    QTest::addColumn<QString>("after");    // the file's Language after the run; null: none
+    QTest::newRow("nothing chosen, nothing kept") << QString() << "" << QString();
+    QTest::newRow("nothing chosen, the kept one stays") << "en" << "" << "en";
+    QTest::newRow("nothing chosen, even an unknown one stays") << "xx" << "" << "xx";
+    QTest::newRow("English chosen") << QString() << "en" << "en";
+    QTest::newRow("Japanese chosen over English") << "en" << "ja" << "ja";
+    QTest::newRow("Japanese chosen while in Japanese") << QString() << "ja" << "ja";
+  }
+  void TheChosenLanguageIsKeptForTheNextStart() {
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(QString, after);
+    const LanguageScope japanese(InterfaceLanguage::kJapanese);
+    Program p;
+    if (!before.isNull()) p.WriteIni("[General]\nLanguage=" + before + "\n");
+    p.Start();
+    if (!chosen.isEmpty()) LanguageItem(p.Main(), LanguageOfRow(chosen))->trigger();
+    p.Stop();
+    QCOMPARE(p.IniValue("General", "Language"), after);
+    if (!after.isNull()) {
+      TIniFile ini(p.IniPath());
+      QCOMPARE(ReadLanguageSetting(ini), after);
+    }
+  }
+
+ private:
+  UrlRecorder browser_;
+};
+
+int main(int argc, char** argv) {
+  TambleApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
+  InterfaceLanguageTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "InterfaceLanguageTest.moc"

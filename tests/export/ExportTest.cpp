@@ -1,0 +1,395 @@
+// Writing what was played: the span of the file, a MIDI file read back by an independent reader
+// (midicsv), sound read back by libsndfile, the same bytes for the same capture, and failures and
+// cancellation that leave no file behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "export/Export.h"
+#include "export/MidiFileExport.h"
+#include "export/OfflineRender.h"
+#include "export/OggSerial.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/TempFolder.h"
+#include "tests/support/FileSizeLimit.h"
+
+namespace tamble {
+namespace {
+
+using testing::CsvRow;
+using testing::kSecond;
+using testing::Played;
+using testing::ReadBytes;
+using testing::Sound;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+uint32_t Msg(int status, int data1, int data2 = 0) {
+  return static_cast<uint32_t>(status | data1 << 8 | data2 << 16);
+}
+
+struct Note {
+  int64_t on_us, off_us;
+  int channel, note, velocity;
+};
+
+// Plays `notes` after the usual start-up messages, in time order; the snapshot comes `after_us`
+// after the last message.
+void Play(Played& p, const std::vector<Note>& notes, int64_t after_us) {
+  p.At(0).ProgramChange(0, 11);
+  p.port.ProgramChange(1, 39);
+  for (int channel = 0; channel < 16; ++channel) p.port.SetVolume(channel, 90);
+  std::vector<TimedMessage> messages;
+  for (const Note& n : notes) {
+    messages.push_back({n.on_us, Msg(0x90 | n.channel, n.note, n.velocity)});
+    messages.push_back({n.off_us, Msg(0x90 | n.channel, n.note, 0)});
+  }
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const TimedMessage& a, const TimedMessage& b) { return a.time_us < b.time_us; });
+  for (const TimedMessage& m : messages) {
+    p.At(m.time_us).SendShortMsg(m.packed & 0xFF, m.packed >> 8 & 0xFF, m.packed >> 16 & 0xFF);
+  }
+  p.clock.now_us = messages.back().time_us + after_us;
+}
+
+// The General MIDI SoundFont the built-in synthesizer uses.
+#define REQUIRE_SOUNDFONT()                                                                      \
+  const std::string soundfont = ExportSoundFont();                                               \
+  ASSERT_FALSE(soundfont.empty())                                                                \
+      << "no General MIDI SoundFont (Debian: timgm6mb-soundfont; or set TAMBLE_SOUNDFONT)"
+
+// --- The span of a file --------------------------------------------------------------------------
+
+TEST(Performance, StartsASecondBeforeTheFirstNoteWithTheChannelsSetAndEndsWithTheLastNote) {
+  Played p;
+  p.At(0).ProgramChange(0, 11);
+  p.port.SetVolume(0, 90);
+  p.port.PitchBend(0, 64);
+  p.At(500'000).NoteOn(0, 50, 0);        // ends a note played before the capture: left out
+  p.port.ProgramChange(5, 20);           // a channel that never plays: left out
+  p.At(2'500'000).ProgramChange(0, 12);  // chosen before the channel plays: how it starts
+  p.At(3'000'500).NoteOn(0, 64, 100);
+  p.port.PitchBend(0, 64);               // a bend every tick that changes nothing: left out
+  p.At(3'050'500).PitchBend(0, 70);
+  p.At(3'100'500).ProgramChange(0, 13);  // while it plays: kept where it was chosen
+  p.At(3'800'000).NoteOn(0, 64, 0);
+  p.At(4'000'000).PitchBend(0, 60);      // after the last note: left out
+  p.At(9 * kSecond);
+
+  const Performance perf = p.Perform();
+  EXPECT_EQ(perf.start_on_capture_clock_us, 2'000'500);
+  EXPECT_EQ(perf.start[0], (ChannelState{12, 90, 64 << 7}));
+  EXPECT_EQ(perf.length_us, 1'799'500);
+  EXPECT_EQ(perf.notes, 1u);
+  EXPECT_TRUE(perf.plays[0]);
+  EXPECT_FALSE(perf.plays[5]);
+  const std::vector<std::pair<int64_t, uint32_t>> want = {
+      {1'000'000, Msg(0x90, 64, 100)},
+      {1'050'000, Msg(0xE0, 0, 70)},
+      {1'100'000, Msg(0xC0, 13)},
+      {1'799'500, Msg(0x90, 64, 0)}};
+  ASSERT_EQ(perf.events.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(perf.events[i].time_us, want[i].first) << i;
+    EXPECT_EQ(perf.events[i].packed, want[i].second) << i;
+  }
+}
+
+TEST(Performance, ANoteStillSoundingEndsWhenTheSnapshotIsTaken) {
+  Played p;
+  p.At(2 * kSecond).NoteOn(1, 60, 90);
+  p.At(2 * kSecond + 300'000).AllNotesOff(0);  // another channel's: ends nothing here
+  p.At(5 * kSecond);
+  const Performance perf = p.Perform();
+  EXPECT_EQ(perf.length_us, 4 * kSecond);
+  ASSERT_EQ(perf.events.size(), 2u);
+  EXPECT_EQ(perf.events.back().time_us, 4 * kSecond);
+  EXPECT_EQ(perf.events.back().packed, Msg(0x91, 60, 0));
+}
+
+// Two strings on one note: each note on keeps its note off, the last of which ends the file.
+TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
+  Played p;
+  p.At(2 * kSecond).NoteOn(0, 72, 90);
+  p.At(2'100'000).NoteOn(0, 72, 80);
+  p.At(2'500'000).NoteOn(0, 72, 0);
+  p.At(2'700'000).NoteOn(0, 72, 0);
+  p.At(2'900'000).NoteOn(0, 72, 0);  // one more than was played: left out
+  p.At(3'100'000).NoteOn(0, 50, 70);
+  p.At(3'200'000).NoteOn(0, 50, 70);
+  p.At(3'300'000).AllNotesOff(0);    // ends both
+  p.At(6 * kSecond);
+  const Performance perf = p.Perform();
+  EXPECT_EQ(perf.notes, 4u);
+  EXPECT_EQ(perf.length_us, 2'300'000);
+  std::vector<uint32_t> kept;
+  for (const TimedMessage& e : perf.events) kept.push_back(e.packed);
+  EXPECT_EQ(kept, (std::vector<uint32_t>{Msg(0x90, 72, 90), Msg(0x90, 72, 80), Msg(0x90, 72, 0),
+                                          Msg(0x90, 72, 0), Msg(0x90, 50, 70), Msg(0x90, 50, 70),
+                                          Msg(0xB0, 123, 0)}));
+}
+
+TEST(Performance, WithoutANoteThereIsNothingToWrite) {
+  Played p;
+  p.port.ProgramChange(0, 3);
+  for (int tick = 0; tick < 100; ++tick) p.At(tick * 50'000).PitchBend(0, 0);
+  p.port.NoteOn(0, 60, 0);
+  EXPECT_FALSE(PerformanceFrom(p.capture.Snapshot()).has_value());
+  EXPECT_FALSE(p.capture.Snapshot().HasNotes());
+}
+
+// --- MIDI ----------------------------------------------------------------------------------------
+
+TEST(MidiFileExport, MidicsvReadsBackTheNotesChannelsVelocitiesAndTimesWithinAMillisecond) {
+  const std::vector<Note> notes = {
+      {2'000'300, 2'750'000, 0, 64, 100}, {2'000'300, 2'400'123, 1, 69, 95},
+      {2'123'457, 3'001'999, 0, 71, 77},  {2'500'001, 2'500'999, 1, 40, 120},
+      {62'345'678, 62'999'999, 0, 127, 1},  // a minute later: times far from the start stay exact
+  };
+  Played p;
+  Play(p, notes, 100'000);
+  const Performance perf = p.Perform();
+  TempFolder folder;
+  const std::string path = folder.File("played.mid");
+  ExportPerformance(perf, ExportFormat::kMidi, path, nullptr);
+
+  const std::vector<CsvRow> rows = testing::MidiCsv(path);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(rows[0].size(), 6u) << rows[0][0];
+  EXPECT_EQ(rows[0][2], "Header");
+  EXPECT_EQ(rows[0][3], "1");    // format 1
+  EXPECT_EQ(rows[0][4], "2");    // one track for each channel that plays
+  EXPECT_EQ(rows[0][5], "960");  // pulses per quarter note
+
+  struct Heard {
+    double ms;
+    int channel, note, velocity;
+  };
+  std::vector<Heard> heard;
+  std::vector<std::string> names;
+  bool tempo = false;
+  for (const CsvRow& row : rows) {
+    if (row.size() < 3) continue;
+    if (row[2] == "Tempo") tempo = row[0] == "1" && row[1] == "0" && row[3] == "500000";
+    if (row[2] == "Title_t") names.push_back(row[3]);
+    if (row[2] == "Note_on_c") {
+      // At 500,000 microseconds per quarter note and 960 pulses per quarter note.
+      heard.push_back({std::stod(row[1]) * 500.0 / 960.0, std::stoi(row[3]), std::stoi(row[4]),
+                       std::stoi(row[5])});
+    }
+  }
+  EXPECT_TRUE(tempo);
+  EXPECT_EQ(names, (std::vector<std::string>{"Vibraphone", "Syn. Bass2"}));
+
+  // Every note on and off, each exactly once, where it was played.
+  const double start_ms = static_cast<double>(perf.start_on_capture_clock_us) / 1000.0;
+  ASSERT_EQ(heard.size(), 2 * notes.size());
+  for (const Note& n : notes) {
+    for (const bool on : {true, false}) {
+      const double want_ms = static_cast<double>(on ? n.on_us : n.off_us) / 1000.0 - start_ms;
+      const int want_velocity = on ? n.velocity : 0;
+      const auto match = std::count_if(heard.begin(), heard.end(), [&](const Heard& h) {
+        return h.channel == n.channel && h.note == n.note && h.velocity == want_velocity &&
+               std::abs(h.ms - want_ms) <= 1.0;
+      });
+      EXPECT_EQ(match, 1) << "channel " << n.channel << " note " << n.note << (on ? " on" : " off")
+                          << " at " << want_ms << " ms";
+    }
+  }
+}
+
+// --- Sound ---------------------------------------------------------------------------------------
+
+TEST(SoundFileExport, AWavHasItsLengthAndRateIsSilentBeforeTheFirstNoteAndSoundsWhileItPlays) {
+  REQUIRE_SOUNDFONT();
+  Played p;
+  Play(p, {{3 * kSecond, 3'500'000, 0, 60, 100}}, 0);
+  const Performance perf = p.Perform();
+  TempFolder folder;
+  const std::string path = folder.File("played.wav");
+  ExportPerformance(perf, ExportFormat::kWav, path, nullptr, soundfont);
+
+  const Sound sound(path);
+  ASSERT_TRUE(sound.ok);
+  EXPECT_EQ(sound.info.samplerate, 48000);
+  EXPECT_EQ(sound.info.channels, 2);
+  EXPECT_EQ(sound.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  // A second before the note, half a second of note, two seconds of release.
+  EXPECT_EQ(sound.info.frames, 48000 * 35 / 10);
+  EXPECT_EQ(sound.Peak(0, 0.99), 0.0f) << "silent before the first note";
+  EXPECT_GT(sound.Peak(1.0, 1.5), 0.01f) << "the note sounds";
+  EXPECT_LT(sound.Peak(3.3, 3.5), sound.Peak(1.0, 1.5) / 10) << "and fades after its note off";
+}
+
+TEST(SoundFileExport, TheSameCaptureGivesTheSameBytesInEveryFormat) {
+  REQUIRE_SOUNDFONT();
+  Played p;
+  Play(p, {{2 * kSecond, 2'400'000, 0, 72, 110}, {2'100'000, 3 * kSecond, 1, 45, 90}}, 0);
+  const Performance perf = p.Perform();
+  TempFolder folder;
+  struct Case {
+    ExportFormat format;
+    const char* name;
+    int sndfile_format;
+  };
+  for (const Case& c : {Case{ExportFormat::kWav, "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                        Case{ExportFormat::kFlac, "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                        Case{ExportFormat::kOgg, "a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+    const std::string first = folder.File(std::string("1") + c.name);
+    const std::string second = folder.File(std::string("2") + c.name);
+    ExportPerformance(perf, c.format, first, nullptr, soundfont);
+    ExportPerformance(perf, c.format, second, nullptr, soundfont);
+    const std::string bytes = ReadBytes(first);
+    EXPECT_GT(bytes.size(), 1000u) << c.name;
+    EXPECT_TRUE(bytes == ReadBytes(second)) << c.name;
+    const Sound sound(first);
+    ASSERT_TRUE(sound.ok) << c.name;
+    EXPECT_EQ(sound.info.format, c.sndfile_format) << c.name;
+    EXPECT_EQ(sound.info.samplerate, 48000) << c.name;
+    EXPECT_EQ(sound.info.frames, OfflineRender::FrameAt(perf.length_us + 2 * kSecond)) << c.name;
+    EXPECT_GT(sound.Peak(1.0, 1.4), 0.01f) << c.name;
+  }
+}
+
+TEST(OggSerial, LeavesBytesThatAreNoOggPagesAlone) {
+  for (std::string bytes : {std::string(), std::string("RIFF....WAVE"), std::string("OggS\0\0", 6)}) {
+    const std::string before = bytes;
+    EXPECT_FALSE(SetOggSerial(bytes, kOggSerial));
+    EXPECT_EQ(bytes, before);
+  }
+}
+
+// --- Failures and cancellation -------------------------------------------------------------------
+
+class ExportFailure : public ::testing::Test {
+ protected:
+  // A minute of notes, two a second: long enough to render that a cancel comes in the middle, and
+  // a MIDI file of a few kilobytes.
+  void SetUp() override {
+    std::vector<Note> notes;
+    for (int64_t i = 0; i < 120; ++i) {
+      notes.push_back({(2 + i / 2) * kSecond + i % 2 * 500'000,
+                       (2 + i / 2) * kSecond + i % 2 * 500'000 + 400'000, 0,
+                       60 + static_cast<int>(i % 12), 100});
+    }
+    Play(played_, notes, 0);
+    perf_ = played_.Perform();
+  }
+  // Exports and returns the error; fails the test when none comes.
+  ExportError ExpectError(ExportFormat format, const std::string& path) {
+    try {
+      ExportPerformance(perf_, format, path, nullptr);
+    } catch (const ExportError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no error for " << path;
+    return ExportError(ExportError::Kind::kFile, "", "");
+  }
+
+  Played played_;
+  Performance perf_;
+  TempFolder folder_;
+};
+
+TEST_F(ExportFailure, AFolderThatIsNotThereNamesTheFileAndTheReason) {
+  for (const ExportFormat format : {ExportFormat::kMidi, ExportFormat::kWav}) {
+    const std::string path = folder_.File("missing/played.") + ExportFormatExtension(format);
+    const ExportError error = ExpectError(format, path);
+    EXPECT_EQ(error.kind(), ExportError::Kind::kFile);
+    EXPECT_EQ(error.path(), path);
+    EXPECT_EQ(error.reason(), "No such file or directory");
+    EXPECT_TRUE(folder_.Names().empty());
+  }
+}
+
+#ifndef _WIN32
+TEST_F(ExportFailure, AFolderThatCannotBeWrittenGetsNoFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  const std::string inner = folder_.File("locked");
+  std::filesystem::create_directory(inner);
+  std::filesystem::permissions(inner, std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_exec);
+  for (const ExportFormat format : {ExportFormat::kMidi, ExportFormat::kOgg}) {
+    const std::string path = inner + "/played." + ExportFormatExtension(format);
+    const ExportError error = ExpectError(format, path);
+    EXPECT_EQ(error.reason(), "Permission denied");
+    EXPECT_TRUE(std::filesystem::is_empty(inner));
+  }
+}
+
+// A disk that fills up: nothing is left but the file that was there before.
+TEST_F(ExportFailure, AFullDiskLeavesTheOldFileAndNoOther) {
+  std::vector<ExportFormat> formats = {ExportFormat::kMidi, ExportFormat::kWav};
+#ifndef __SANITIZE_ADDRESS__
+  // libsndfile keeps about 30 KB of the Vorbis encoder when an Ogg write fails, which the leak
+  // checker would report; the failure itself is handled like the others.
+  formats.push_back(ExportFormat::kOgg);
+#endif
+  for (const ExportFormat format : formats) {
+    const std::string path = folder_.File("played.") + ExportFormatExtension(format);
+    WriteBytes(path, "the old file");
+    {
+      testing::FileSizeLimit limit(512);
+      const ExportError error = ExpectError(format, path);
+      EXPECT_EQ(error.kind(), ExportError::Kind::kFile);
+      EXPECT_EQ(error.reason(), "File too large") << ExportFormatExtension(format);
+    }
+    EXPECT_EQ(ReadBytes(path), "the old file");
+    EXPECT_EQ(folder_.Names().size(), 1u);
+    std::filesystem::remove(path);
+  }
+}
+#endif
+
+TEST_F(ExportFailure, CancellingLeavesNoFileAndTheOldOneAsItWas) {
+  for (const bool old_file : {false, true}) {
+    const std::string path = folder_.File("played.flac");
+    if (old_file) WriteBytes(path, "the old file");
+    ExportProgress progress;
+    bool cancelled = false;
+    std::atomic<bool> ended{false};
+    std::thread writer([&] {
+      try {
+        ExportPerformance(perf_, ExportFormat::kFlac, path, &progress);
+      } catch (const ExportCancelled&) {
+        cancelled = true;
+      }
+      ended = true;
+    });
+    while (progress.done == 0.0 && !ended) std::this_thread::yield();
+    progress.cancel = true;
+    writer.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(progress.done, 1.0);
+    if (old_file) {
+      EXPECT_EQ(ReadBytes(path), "the old file");
+      EXPECT_EQ(folder_.Names(), std::vector<std::string>{"played.flac"});
+    } else {
+      EXPECT_TRUE(folder_.Names().empty());
+    }
+  }
+}
+
+TEST_F(ExportFailure, ASoundFontThatDoesNotLoadIsNamed) {
+  const std::string path = folder_.File("played.wav");
+  const std::string bogus = folder_.File("bogus.sf2");
+  WriteBytes(bogus, "not a SoundFont");
+  try {
+    ExportPerformance(perf_, ExportFormat::kWav, path, nullptr, bogus);
+    ADD_FAILURE() << "no error";
+  } catch (const ExportError& error) {
+    EXPECT_EQ(error.kind(), ExportError::Kind::kBadSoundFont);
+    EXPECT_EQ(error.reason(), bogus);
+  }
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"bogus.sf2"});
+}
+
+}  // namespace
+}  // namespace tamble
