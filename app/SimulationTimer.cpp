@@ -10,7 +10,10 @@ SimulationTimer::SimulationTimer(int interval_ms, ModelLock& lock, std::function
     : QObject(parent),
       interval_ms_(interval_ms),
       lock_(lock),
-      clock_(std::chrono::milliseconds(interval_ms), std::move(tick)) {}
+      clock_(std::chrono::milliseconds(interval_ms), std::move(tick)) {
+  // An instrument's clock: its ticks should not wait behind whatever else the machine is busy with.
+  clock_.PreferRealTime();
+}
 
 void SimulationTimer::stop() {
   // The tick may be waiting for the lock: holding it while waiting for the tick would wait forever.

@@ -17,11 +17,12 @@ void WriteClockReport(const SimulationClock& clock) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
   using Ms = std::chrono::duration<double, std::milli>;
-  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\nlatest_wake_ms %3\nlongest_tick_ms %4\n")
+  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\nlatest_wake_ms %3\nlongest_tick_ms %4\nreal_time %5\n")
                  .arg(clock.Ticks())
                  .arg(clock.MissedDeadlines())
                  .arg(Ms(clock.LongestLateness()).count(), 0, 'f', 2)
                  .arg(Ms(clock.LongestTick()).count(), 0, 'f', 2)
+                 .arg(clock.RealTime() ? 1 : 0)
                  .toUtf8());
   file.commit();
 }

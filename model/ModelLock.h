@@ -5,8 +5,9 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <thread>
+
+#include "model/InheritingMutex.h"
 
 namespace tamble {
 
@@ -41,7 +42,9 @@ class ModelLock {
  private:
   friend class ModelUnlocked;
 
-  std::mutex mutex_;
+  // The clock's thread may run in real time and the GUI thread does not: the holder inherits the
+  // priority of whoever waits.
+  InheritingMutex mutex_;
   // The holder, or no thread. Only the holder writes it, and a thread only ever compares it with
   // itself, so the order of other memory does not hang on it.
   std::atomic<std::thread::id> owner_{};

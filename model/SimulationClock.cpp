@@ -4,6 +4,11 @@
 
 #if defined(__linux__) || defined(__APPLE__)
 #include <pthread.h>
+#include <sched.h>
+#elif defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 #endif
 
 namespace tamble {
@@ -16,6 +21,31 @@ void NameThisThread() {
   pthread_setname_np(pthread_self(), "tamble-clock");
 #elif defined(__APPLE__)
   pthread_setname_np("tamble-clock");
+#endif
+}
+
+// Real-time scheduling for the calling thread, at the lowest real-time priority; false where the
+// system refuses it (an ordinary user without a real-time allowance).
+bool ScheduleThisThreadInRealTime() {
+#if defined(__linux__) || defined(__APPLE__)
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+#elif defined(_WIN32)
+  return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+#else
+  return false;
+#endif
+}
+
+// Ordinary scheduling for the calling thread again.
+void ScheduleThisThreadOrdinarily() {
+#if defined(__linux__) || defined(__APPLE__)
+  sched_param param{};
+  param.sched_priority = 0;
+  pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+#elif defined(_WIN32)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
 #endif
 }
 
@@ -53,8 +83,23 @@ void SimulationClock::Stop() {
   thread_.join();
 }
 
+void SimulationClock::KeepRealTimeWhileTicksFit(Clock::duration took) {
+  const bool real_time = real_time_.load(std::memory_order_relaxed);
+  if (real_time && took > period_) {
+    // A model too large for the period keeps the thread busy without a pause: in real time it
+    // would starve the windows (on one processor, all but entirely). It shares the processor as an
+    // ordinary thread until its ticks fit again.
+    ScheduleThisThreadOrdinarily();
+    real_time_.store(false, std::memory_order_relaxed);
+  } else if (!real_time && took < period_ / 2) {
+    real_time_.store(ScheduleThisThreadInRealTime(), std::memory_order_relaxed);
+  }
+}
+
 void SimulationClock::Run(Clock::time_point start) {
   NameThisThread();
+  const bool allowed_real_time = prefer_real_time_ && ScheduleThisThreadInRealTime();
+  real_time_.store(allowed_real_time, std::memory_order_relaxed);
   Clock::time_point t0 = start;
   int64_t n = 1;  // the tick due next, counted from t0
   std::unique_lock<std::mutex> lock(mutex_);
@@ -73,7 +118,9 @@ void SimulationClock::Run(Clock::time_point start) {
       n = 0;
     }
     tick_();
-    KeepLongest(longest_, Clock::now() - now);
+    const Clock::duration took = Clock::now() - now;
+    KeepLongest(longest_, took);
+    if (allowed_real_time) KeepRealTimeWhileTicksFit(took);
     ticks_.fetch_add(1, std::memory_order_relaxed);
     ++n;
     lock.lock();

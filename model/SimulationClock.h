@@ -35,6 +35,16 @@ class SimulationClock {
   // Between Start and Stop. For the thread that starts and stops the clock.
   bool Running() const { return thread_.joinable(); }
 
+  // From the next Start on, the thread asks for the system's real-time scheduling, at its lowest
+  // priority: above every ordinary thread, so that a busy machine (a screen capture, a compiler)
+  // does not delay a tick by a scheduler's time slice, yet below audio servers' own threads. Where
+  // this user may not have it, the thread keeps ordinary scheduling. After a tick that took longer
+  // than the period it goes back to ordinary scheduling, and returns to real time after a tick that
+  // took less than half the period. For the controlling thread, while stopped.
+  void PreferRealTime() { prefer_real_time_ = true; }
+  // Whether the thread runs in real time now.
+  bool RealTime() const { return real_time_.load(std::memory_order_relaxed); }
+
   Clock::duration Period() const { return period_; }
   // Ticks run since the clock was made, over every start.
   uint64_t Ticks() const { return ticks_.load(std::memory_order_relaxed); }
@@ -47,12 +57,16 @@ class SimulationClock {
 
  private:
   void Run(Clock::time_point start);
+  // After a tick that took `took`, on a thread that was given real time when it started.
+  void KeepRealTimeWhileTicksFit(Clock::duration took);
 
   const Clock::duration period_;
   const std::function<void()> tick_;
   std::mutex mutex_;
   std::condition_variable wake_;  // Stop wakes the sleeping thread
   bool stopping_ = false;         // guarded by mutex_
+  bool prefer_real_time_ = false;  // read by the thread it starts, written only while stopped
+  std::atomic<bool> real_time_{false};
   std::thread thread_;            // started and joined by the controlling thread only
   std::atomic<uint64_t> ticks_{0};
   std::atomic<uint64_t> missed_{0};

@@ -1,14 +1,23 @@
 // The simulation clock and the lock: ticks on absolute deadlines (a slow tick does not push the
 // next one), no burst after a long stall but one counted missed deadline and a new schedule, a
-// clean stop and restart; the lock taken again by its holder, given up and taken back around a
-// wait, and keeping other threads out meanwhile.
+// clean stop and restart, real-time scheduling only when asked for and allowed; the lock taken
+// again by its holder, given up and taken back around a wait, and keeping other threads out
+// meanwhile, and lending a real-time waiter's priority to its holder.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "model/ModelLock.h"
 #include "model/SimulationClock.h"
@@ -156,6 +165,113 @@ TEST(SimulationClock, GoingOutOfScopeStopsIt) {
   std::this_thread::sleep_for(milliseconds(20));
   EXPECT_EQ(ticks, after);
 }
+
+#if defined(__linux__)
+// The scheduling policy of the calling thread.
+int PolicyOfThisThread() {
+  int policy = -1;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &policy, &param);
+  return policy;
+}
+
+// Whether this process may give a thread real-time scheduling at all, asked of a thread of its own.
+bool SystemAllowsRealTime() {
+  bool allowed = false;
+  std::thread probe([&] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  });
+  probe.join();
+  return allowed;
+}
+
+TEST(SimulationClock, RunsInRealTimeOnlyWhenAskedAndAllowedAndTicksEitherWay) {
+  const bool allowed = SystemAllowsRealTime();
+  for (const bool prefer : {false, true}) {
+    SCOPED_TRACE(prefer ? "real time preferred" : "ordinary");
+    std::atomic<int> policy{-1};
+    std::atomic<int> ticks{0};
+    SimulationClock clock(milliseconds(1), [&] {
+      policy = PolicyOfThisThread();
+      ++ticks;
+    });
+    if (prefer) clock.PreferRealTime();
+    clock.Start();
+    ASSERT_TRUE(Eventually([&] { return ticks > 2; }));
+    clock.Stop();
+    EXPECT_EQ(policy == SCHED_FIFO, prefer && allowed);
+    EXPECT_EQ(clock.RealTime(), policy == SCHED_FIFO);
+  }
+  // The thread that starts the clock keeps its own scheduling.
+  EXPECT_NE(PolicyOfThisThread(), SCHED_FIFO);
+}
+
+TEST(SimulationClock, WhileTicksTakeLongerThanThePeriodTheThreadSchedulesOrdinarily) {
+  // A model too large for the period would otherwise keep a real-time thread busy for good.
+  if (!SystemAllowsRealTime()) GTEST_SKIP() << "this system gives no thread real-time scheduling";
+  constexpr milliseconds kPeriod(10);
+  constexpr int kTicks = 5;
+  std::atomic<int> ticks{0};
+  std::atomic<int> policies[kTicks + 1];
+  for (auto& policy : policies) policy = -1;
+  SimulationClock clock(kPeriod, [&] {
+    const int n = ++ticks;
+    if (n <= kTicks) policies[n] = PolicyOfThisThread();
+    if (n == 2) std::this_thread::sleep_for(kPeriod * 3 / 2);
+  });
+  clock.PreferRealTime();
+  clock.Start();
+  ASSERT_TRUE(Eventually([&] { return ticks > kTicks; }));
+  clock.Stop();
+  EXPECT_EQ(policies[1], SCHED_FIFO);
+  EXPECT_EQ(policies[2], SCHED_FIFO);
+  EXPECT_EQ(policies[3], SCHED_OTHER);  // after the long tick
+  EXPECT_EQ(policies[4], SCHED_FIFO);   // after a short one
+  EXPECT_EQ(policies[5], SCHED_FIFO);
+  EXPECT_TRUE(clock.RealTime());
+}
+
+// The calling thread's current priority as the kernel schedules it (the "priority" field of its
+// stat line): 20 for an ordinary thread, negative while it runs at a real-time priority, its own
+// or one it inherits.
+int KernelPriorityOfThisThread() {
+  std::ifstream file("/proc/thread-self/stat");
+  std::string line;
+  std::getline(file, line);
+  // The fields after the thread's name (which may hold spaces) start with the third, "state".
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 18 && fields >> field; ++i) {
+  }
+  return std::stoi(field);
+}
+
+TEST(ModelLock, ARealTimeWaiterLendsItsPriorityToTheHolder) {
+  // Without it, ordinary work that preempts the GUI thread while it holds the lock would hold the
+  // real-time clock's tick up for a time slice of that work.
+  if (!SystemAllowsRealTime()) GTEST_SKIP() << "this system gives no thread real-time scheduling";
+  ModelLock lock;
+  lock.lock();
+  const int own = KernelPriorityOfThisThread();
+  ASSERT_GE(own, 0) << "the test thread runs at a real-time priority of its own";
+  std::atomic<bool> got{false};
+  std::thread waiter([&] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    ModelEdit edit(lock);
+    got = true;
+  });
+  EXPECT_TRUE(Eventually([&] { return KernelPriorityOfThisThread() < 0; }));
+  EXPECT_FALSE(got);
+  lock.unlock();
+  waiter.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(KernelPriorityOfThisThread(), own);
+}
+#endif
 
 TEST(ModelLock, ItsHolderMayTakeItAgainAndOthersWaitUntilTheLastTakeIsGivenBack) {
   ModelLock lock;
