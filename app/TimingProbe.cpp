@@ -17,7 +17,8 @@ void WriteClockReport(const SimulationClock& clock) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
   using Ms = std::chrono::duration<double, std::milli>;
-  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\nlatest_wake_ms %3\nlongest_tick_ms %4\nreal_time %5\n")
+  file.write(QStringLiteral("ticks %1\nmissed_deadlines %2\nlatest_wake_ms %3\nlongest_tick_ms %4\n"
+                            "real_time %5\n")
                  .arg(clock.Ticks())
                  .arg(clock.MissedDeadlines())
                  .arg(Ms(clock.LongestLateness()).count(), 0, 'f', 2)

@@ -65,9 +65,10 @@ class SimulationClock {
   std::mutex mutex_;
   std::condition_variable wake_;  // Stop wakes the sleeping thread
   bool stopping_ = false;         // guarded by mutex_
-  bool prefer_real_time_ = false;  // read by the thread it starts, written only while stopped
-  std::atomic<bool> real_time_{false};
   std::thread thread_;            // started and joined by the controlling thread only
+  // Written only while stopped, so the thread that Start makes reads it without a lock.
+  bool prefer_real_time_ = false;
+  std::atomic<bool> real_time_{false};  // written by the clock's thread only
   std::atomic<uint64_t> ticks_{0};
   std::atomic<uint64_t> missed_{0};
   std::atomic<Clock::rep> latest_{0};   // written by the clock's thread only
