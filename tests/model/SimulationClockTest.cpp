@@ -106,11 +106,13 @@ TEST(SimulationClock, AfterALongStallItStartsANewScheduleInsteadOfBursting) {
   clock.Stop();
   const std::vector<Clock::time_point> starts = log.Starts();
   EXPECT_GE(clock.MissedDeadlines(), 1u);
-  // The tick after the stall comes at once, and the one after it a period later: the four
-  // deadlines that passed meanwhile are dropped, not played in a row.
+  // The tick after the stall comes at once and starts a new grid: the next ones are due one and
+  // two periods after it. The four deadlines that passed meanwhile are dropped, not played in a
+  // row. (Measured from the tick that started the grid: a busy machine may wake any one tick late,
+  // which shortens the gap to the next without moving its deadline.)
   EXPECT_GE(Ms(starts[3] - starts[2]), Ms(kPeriod) * 5);
   EXPECT_GE(Ms(starts[4] - starts[3]), Ms(kPeriod) * 0.9);
-  EXPECT_GE(Ms(starts[5] - starts[4]), Ms(kPeriod) * 0.9);
+  EXPECT_GE(Ms(starts[5] - starts[3]), Ms(kPeriod) * 2 * 0.95);
 }
 
 TEST(SimulationClock, StopWaitsForTheTickInProgressAndNoTickFollows) {
