@@ -1,9 +1,9 @@
 # The two commands of the README, each complete on a fresh Debian 12 machine:
 #   make run    set up, configure, build and start Tamble
 #   make test   set up, configure, build and run every test: the normal build's tests, the Debian
-#               package's checks, the same core tests built with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, then with ThreadSanitizer, and the fuzz targets over
-#               their seeds and for a minute each (when clang is there)
+#               package's checks, the tests of the layers without windows built with
+#               AddressSanitizer and UndefinedBehaviorSanitizer, then with ThreadSanitizer, and the
+#               fuzz targets over their seeds and for a minute each (when clang is there)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
@@ -39,7 +39,7 @@ package: build
 package-test: build
 	./scripts/check-package $(BUILD_DIR)
 
-# The model, sound and settings code and their tests, halting on the first sanitizer report.
+# The layers without windows and their tests, halting on the first sanitizer report.
 sanitize-test: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLE_SANITIZE=ON \
 	  -DTAMBLE_BUILD_UI=OFF -DTAMBLE_BUILD_BENCH=OFF

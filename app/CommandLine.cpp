@@ -16,9 +16,9 @@ namespace {
 
 // Qt's own options that a window-system session or a user may pass: QApplication reads and
 // removes them, so the parser leaves them (and their values) alone.
-const char* const kQtOptionsWithValue[] = {"-platform", "-platformtheme", "-platformpluginpath",
-                                           "-display", "-style", "-stylesheet", "-session",
-                                           "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
+const char* const kQtOptionsWithValue[] = {
+    "-platform",   "-platformtheme", "-platformpluginpath", "-display",      "-style",
+    "-stylesheet", "-session",       "-qwindowgeometry",    "-qwindowtitle", "-qwindowicon"};
 const char* const kQtFlags[] = {"-reverse", "-nograb", "-dograb", "-sync"};
 
 bool IsOneOf(const QString& argument, const char* const* first, const char* const* last) {
@@ -35,7 +35,8 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
   QStringList kept;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
-    if (i > 0 && IsOneOf(argument, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue))) {
+    if (i > 0 &&
+        IsOneOf(argument, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue))) {
       ++i;  // its value goes with it
       continue;
     }
@@ -56,10 +57,66 @@ QString ProgramName(const QStringList& arguments) {
   return QFileInfo(arguments.constFirst()).fileName();
 }
 
+// Every option the program knows, with its description in the interface's language.
+struct Options {
+  Options();
+  // Adds every option to `parser`, which reads double-dash and single-dash words alike.
+  void AddTo(QCommandLineParser& parser) const;
+
+  QCommandLineOption help;
+  QCommandLineOption version;
+  QCommandLineOption render;
+  QCommandLineOption seconds;
+  QCommandLineOption output;
+  QCommandLineOption settings;
+  QCommandLineOption language;
+};
+
+// The value names stay in ASCII: the help's columns count characters, and wide ones would push the
+// descriptions out of line.
+Options::Options()
+    : help({QStringLiteral("h"), QStringLiteral("help")},
+           Texts::tr("この説明を表示して終了します。")),
+      version({QStringLiteral("v"), QStringLiteral("version")},
+              Texts::tr("バージョンを表示して終了します。")),
+      render(QStringLiteral("render"),
+             Texts::tr("窓を開かずにモデルファイルを演奏して、--output のファイルに書き出します。"
+                       "音の出る装置も画面もいりません。"),
+             QStringLiteral("MODEL.DAT")),
+      seconds(QStringLiteral("seconds"),
+              Texts::tr("--render で演奏する秒数 (50 ミリ秒ごとに 1 ステップ)。"),
+              QStringLiteral("N")),
+      output(QStringLiteral("output"),
+             Texts::tr(
+                 "--render の書き出し先。拡張子で形式を選びます: .mid (MIDI)、.wav、.flac、.ogg。"),
+             QStringLiteral("FILE")),
+      settings(QStringLiteral("settings"),
+               Texts::tr("--render で使う設定ファイル。省略するといつもの設定ファイルを読みます "
+                         "(書き込みはしません)。"),
+               QStringLiteral("INI")),
+      language(
+          QStringLiteral("lang"),
+          Texts::tr(
+              "表示する言語: ja (日本語) または en (英語)。環境変数 TAMBLE_LANG と設定ファイルの "
+              "Language より優先します。"),
+          QStringLiteral("ja|en")) {}
+
+void Options::AddTo(QCommandLineParser& parser) const {
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(Texts::tr("タンブル: ボールとゴムひもで音楽を奏でるおもちゃ"));
+  for (const QCommandLineOption* option :
+       {&help, &version, &render, &seconds, &output, &settings, &language}) {
+    parser.addOption(*option);
+  }
+}
+
 // The render options, checked once the parser has read them. Empty when they are sound.
-QString RenderProblem(const QCommandLineParser& parser, const QCommandLineOption& render,
-                      const QCommandLineOption& seconds, const QCommandLineOption& output,
-                      const QCommandLineOption& settings, RenderRequest* request) {
+QString RenderProblem(const QCommandLineParser& parser, const Options& options,
+                      RenderRequest* request) {
+  const QCommandLineOption& render = options.render;
+  const QCommandLineOption& seconds = options.seconds;
+  const QCommandLineOption& output = options.output;
+  const QCommandLineOption& settings = options.settings;
   if (!parser.isSet(render)) {
     for (const QCommandLineOption* option : {&seconds, &output, &settings}) {
       if (parser.isSet(*option)) {
@@ -69,7 +126,8 @@ QString RenderProblem(const QCommandLineParser& parser, const QCommandLineOption
     return QString();
   }
   request->model_file = parser.value(render);
-  if (request->model_file.isEmpty()) return Texts::tr("--render にモデルファイルを指定してください");
+  if (request->model_file.isEmpty())
+    return Texts::tr("--render にモデルファイルを指定してください");
   if (!parser.isSet(seconds)) return Texts::tr("--render には --seconds で秒数を指定してください");
   if (!parser.isSet(output) || parser.value(output).isEmpty()) {
     return Texts::tr("--render には --output で書き出すファイルを指定してください");
@@ -105,78 +163,51 @@ QString ProgramVersionText() {
       .arg(TAMBLE_VERSION_TWEAK);
 }
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(Texts::tr("タンブル: ボールとゴムひもで音楽を奏でるおもちゃ"));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                Texts::tr("この説明を表示して終了します。"));
-  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   Texts::tr("バージョンを表示して終了します。"));
-  // The value names stay in ASCII: the help's columns count characters, and wide ones would
-  // push the descriptions out of line.
-  const QCommandLineOption render(
-      QStringLiteral("render"),
-      Texts::tr("窓を開かずにモデルファイルを演奏して、--output のファイルに書き出します。"
-         "音の出る装置も画面もいりません。"),
-      QStringLiteral("MODEL.DAT"));
-  const QCommandLineOption seconds(QStringLiteral("seconds"),
-                                   Texts::tr("--render で演奏する秒数 (50 ミリ秒ごとに 1 ステップ)。"),
-                                   QStringLiteral("N"));
-  const QCommandLineOption output(
-      QStringLiteral("output"),
-      Texts::tr("--render の書き出し先。拡張子で形式を選びます: .mid (MIDI)、.wav、.flac、.ogg。"),
-      QStringLiteral("FILE"));
-  const QCommandLineOption settings(
-      QStringLiteral("settings"),
-      Texts::tr("--render で使う設定ファイル。省略するといつもの設定ファイルを読みます (書き込みはしません)。"),
-      QStringLiteral("INI"));
-  const QCommandLineOption language(
-      QStringLiteral("lang"),
-      Texts::tr("表示する言語: ja (日本語) または en (英語)。環境変数 TAMBLE_LANG と設定ファイルの "
-                "Language より優先します。"),
-      QStringLiteral("ja|en"));
-  parser.addOption(help);
-  parser.addOption(version);
-  for (const QCommandLineOption* option : {&render, &seconds, &output, &settings, &language}) {
-    parser.addOption(*option);
-  }
+namespace {
 
+// `line` made to print `text` (one line naming the problem) on standard error and exit 2.
+CommandLine Failure(CommandLine line, const QString& program_name, const QString& text) {
+  line.action = CommandLine::Action::Fail;
+  line.output = program_name + QStringLiteral(": ") + text + QLatin1Char('\n');
+  return line;
+}
+
+// `line` made to print `text` on standard output and exit 0.
+CommandLine Printing(CommandLine line, CommandLine::Action action, const QString& text) {
+  line.action = action;
+  line.output = text;
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  const Options options;
+  QCommandLineParser parser;
+  options.AddTo(parser);
   const QString name = ProgramName(arguments);
+
   CommandLine line;
   const bool parsed = parser.parse(WithoutQtOptions(arguments));
   // Known even when something else is wrong, so that the complaint comes in the language asked for.
-  if (parser.isSet(language)) line.language = parser.value(language);
-  if (!parsed) {
-    line.action = CommandLine::Action::Fail;
-    line.output = name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n');
-    return line;
-  }
+  if (parser.isSet(options.language)) line.language = parser.value(options.language);
+  if (!parsed) return Failure(line, name, parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
-    line.action = CommandLine::Action::Fail;
-    line.output = name + QStringLiteral(": ") +
-                  Texts::tr("不明な引数です: %1").arg(parser.positionalArguments().constFirst()) +
-                  QLatin1Char('\n');
-    return line;
+    return Failure(line, name,
+                   Texts::tr("不明な引数です: %1").arg(parser.positionalArguments().constFirst()));
   }
-  if (parser.isSet(help)) {
-    line.action = CommandLine::Action::PrintHelp;
+  if (parser.isSet(options.help)) {
     // Without an application object Qt cannot know the program's name.
-    line.output = parser.helpText().replace(QStringLiteral("<executable_name>"), name);
-    return line;
+    return Printing(line, CommandLine::Action::PrintHelp,
+                    parser.helpText().replace(QStringLiteral("<executable_name>"), name));
   }
-  if (parser.isSet(version)) {
-    line.action = CommandLine::Action::PrintVersion;
-    line.output = QStringLiteral("Tamble ") + ProgramVersionText() + QLatin1Char('\n');
-    return line;
+  if (parser.isSet(options.version)) {
+    return Printing(line, CommandLine::Action::PrintVersion,
+                    QStringLiteral("Tamble ") + ProgramVersionText() + QLatin1Char('\n'));
   }
-  const QString problem = RenderProblem(parser, render, seconds, output, settings, &line.render);
-  if (!problem.isEmpty()) {
-    line.action = CommandLine::Action::Fail;
-    line.output = name + QStringLiteral(": ") + problem + QLatin1Char('\n');
-    return line;
-  }
-  if (parser.isSet(render)) line.action = CommandLine::Action::Render;
+  const QString problem = RenderProblem(parser, options, &line.render);
+  if (!problem.isEmpty()) return Failure(line, name, problem);
+  if (parser.isSet(options.render)) line.action = CommandLine::Action::Render;
   return line;
 }
 

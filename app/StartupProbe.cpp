@@ -40,9 +40,10 @@ std::optional<double> MsSinceProcessStart() {
   bool ok = false;
   const qulonglong start_ticks = fields[19].toULongLong(&ok);
   const long ticks_per_second = sysconf(_SC_CLK_TCK);
-  timespec now {};
+  timespec now{};
   if (!ok || ticks_per_second <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
-  const double now_ms = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  const double now_ms =
+      static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
   return now_ms - 1000.0 * static_cast<double>(start_ticks) / static_cast<double>(ticks_per_second);
 #else
   return std::nullopt;
@@ -57,7 +58,8 @@ void NoteTimerTick() {
   if (g_ticked.exchange(true)) return;
   const QString path = qEnvironmentVariable("TAMBLE_STARTUP_PROBE");
   if (path.isEmpty()) return;
-  const double since_main = SinceMain().isValid() ? static_cast<double>(SinceMain().nsecsElapsed()) / 1e6 : -1.0;
+  const double since_main =
+      SinceMain().isValid() ? static_cast<double>(SinceMain().nsecsElapsed()) / 1e6 : -1.0;
   const double since_start = MsSinceProcessStart().value_or(since_main);
   // Whole or not at all: whoever waits for the file never reads half of it. A measuring aid, so
   // a file that cannot be written is passed over quietly.

@@ -2,14 +2,14 @@
 
 #include <exception>
 
-#include "app/MainForm.h"
-#include "app/Translations.h"
-#include "dialogs/About.h"
-#include "dialogs/DsgnDlg.h"
-#include "dialogs/HelpWindow.h"
-#include "dialogs/PrmDlg.h"
-#include "dialogs/SndDlg.h"
-#include "dialogs/UserPrompts.h"
+#include "language/Translations.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/dialogs/UserPrompts.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/main_window/MainWindow.h"
+#include "ui/tool_windows/DesignWindow.h"
+#include "ui/tool_windows/ParameterWindow.h"
+#include "ui/tool_windows/SoundWindow.h"
 
 namespace tamble {
 
@@ -41,25 +41,25 @@ void ShowException(std::exception_ptr error) {
   Prompts().ShowError(nullptr, message);
 }
 
-TambleWindows::TambleWindows(MidiOutService* midi) : Help(std::make_unique<HelpWindowViewer>()) {
-  TambleMainForm = std::make_unique<TTambleMainForm>(midi);
-  TTambleMainForm& main = *TambleMainForm;
+TambleWindows::TambleWindows(MidiOutService* midi) : help(std::make_unique<HelpWindowViewer>()) {
+  main_window = std::make_unique<MainWindow>(midi);
+  MainWindow& main = *main_window;
   // The tool windows are the main window's: they stay above it and have no taskbar entry.
-  SoundDlg = new TSoundDlg(main, &main);
-  ParamDlg = new TParamDlg(main, &main);
-  DesignDlg = new TDesignDlg(main, &main);
-  AboutBox = new TAboutBox(&main);
-  main.SetToolWindows(SoundDlg, ParamDlg, DesignDlg, AboutBox);
+  sound_window = new SoundWindow(main, &main);
+  parameter_window = new ParameterWindow(main, &main);
+  design_window = new DesignWindow(main, &main);
+  about_box = new AboutBox(&main);
+  main.SetToolWindows(sound_window, parameter_window, design_window, about_box);
 }
 
 TambleWindows::~TambleWindows() {
   // Reverse order of creation: no tool window outlives the model it reaches through the main one.
-  delete AboutBox.data();
-  delete DesignDlg.data();
-  delete ParamDlg.data();
-  delete SoundDlg.data();
-  TambleMainForm.reset();
-  Help.reset();
+  delete about_box.data();
+  delete design_window.data();
+  delete parameter_window.data();
+  delete sound_window.data();
+  main_window.reset();
+  help.reset();
 }
 
 }  // namespace tamble

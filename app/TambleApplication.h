@@ -8,16 +8,16 @@
 namespace tamble {
 
 class MidiOutService;
-class TTambleMainForm;
-class TSoundDlg;
-class TParamDlg;
-class TDesignDlg;
-class TAboutBox;
+class MainWindow;
+class SoundWindow;
+class ParameterWindow;
+class DesignWindow;
+class AboutBox;
 class HelpWindowViewer;
 
 // The application with the program's error rule: an exception that leaves an event handler is
 // shown in an error box, and the program goes on. It starts in Japanese, the interface's first
-// language, Qt's own texts included (app/Translations.h switches languages).
+// language, Qt's own texts included (language/Translations.h switches languages).
 class TambleApplication : public QApplication {
  public:
   TambleApplication(int& argc, char** argv);
@@ -39,12 +39,12 @@ class TambleWindows {
   TambleWindows(const TambleWindows&) = delete;
   TambleWindows& operator=(const TambleWindows&) = delete;
 
-  std::unique_ptr<TTambleMainForm> TambleMainForm;
-  QPointer<TSoundDlg> SoundDlg;
-  QPointer<TParamDlg> ParamDlg;
-  QPointer<TDesignDlg> DesignDlg;
-  QPointer<TAboutBox> AboutBox;
-  std::unique_ptr<HelpWindowViewer> Help;  // shows every page of the help while the windows live
+  std::unique_ptr<MainWindow> main_window;
+  QPointer<SoundWindow> sound_window;
+  QPointer<ParameterWindow> parameter_window;
+  QPointer<DesignWindow> design_window;
+  QPointer<AboutBox> about_box;
+  std::unique_ptr<HelpWindowViewer> help;  // shows every page of the help while the windows live
 };
 
 }  // namespace tamble

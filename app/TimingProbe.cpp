@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "model/SimulationClock.h"
+#include "clock/SimulationClock.h"
 
 namespace tamble {
 
@@ -38,7 +38,8 @@ void StartGuiStalls(QObject* owner) {
   if (!ok_stall || !ok_every || stall_ms <= 0 || every_ms <= 0) return;
   auto* timer = new QTimer(owner);
   timer->setInterval(every_ms);
-  QObject::connect(timer, &QTimer::timeout, owner, [stall_ms] { QThread::msleep(static_cast<unsigned long>(stall_ms)); });
+  QObject::connect(timer, &QTimer::timeout, owner,
+                   [stall_ms] { QThread::msleep(static_cast<unsigned long>(stall_ms)); });
   timer->start();
 }
 

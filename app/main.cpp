@@ -4,17 +4,18 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "TambleInstallDirs.h"
 #include "app/CommandLine.h"
-#include "app/HeadlessRender.h"
-#include "app/MainForm.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "app/TambleApplication.h"
 #include "app/TimingProbe.h"
-#include "app/Translations.h"
-#include "dialogs/AppIcon.h"
-#include "TambleInstallDirs.h"
+#include "clock/ModelClock.h"
+#include "language/Translations.h"
+#include "render/HeadlessRender.h"
+#include "ui/dialogs/AppIcon.h"
+#include "ui/main_window/MainWindow.h"
 
 namespace {
 
@@ -86,13 +87,18 @@ int main(int argc, char* argv[]) {
 
   try {
     tamble::TambleWindows windows;
-    tamble::TTambleMainForm& main_form = *windows.TambleMainForm;
-    QObject::connect(&main_form, &tamble::TTambleMainForm::Closed, &app, &QCoreApplication::quit);
+    tamble::MainWindow& main_form = *windows.main_window;
+    QObject::connect(&main_form, &tamble::MainWindow::Closed, &app, &QCoreApplication::quit);
     tamble::SignalCloser closer([&main_form] { main_form.CloseWithoutAsking(); });
     tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
+    // Measuring aids (TAMBLE_STARTUP_PROBE, TAMBLE_TEST_STALL_GUI, TAMBLE_CLOCK_REPORT); each does
+    // nothing unless its variable is set.
+    main_form.SetTickObserver(tamble::NoteTimerTick);
     main_form.show();
-    tamble::StartGuiStalls(&main_form);  // measuring only (TAMBLE_TEST_STALL_GUI)
+    tamble::StartGuiStalls(&main_form);
     QApplication::exec();
+    // The window has closed, and with it the clock.
+    tamble::WriteClockReport(main_form.Clock().Timing());
   } catch (...) {
     tamble::ShowException(std::current_exception());
   }

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "bench/BenchPicture.h"
-#include "support/BackgroundPainter.h"
-#include "support/BackgroundState.h"
+#include "settings/BackgroundState.h"
+#include "ui/scene/BackgroundPainter.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const QSize kClient(1920, 1080);
 void PaintRepeatedly(benchmark::State& state, bool enable, bool stretch) {
   QImage target(kClient, QImage::Format_ARGB32_Premultiplied);
   tamble::BackgroundState bg;
-  bg.BgBitmap = tamble::DetailedPicture(1280, 720);
+  bg.picture = tamble::DetailedPicture(1280, 720);
   bg.EnableBgImage = enable;
   bg.StretchBgImage = stretch;
   tamble::BackgroundPainter painter;
@@ -39,7 +39,7 @@ void BM_LayoutAfterResize(benchmark::State& state) {
   const bool stretch = state.range(0) != 0;
   QImage target(kClient, QImage::Format_ARGB32_Premultiplied);
   tamble::BackgroundState bg;
-  bg.BgBitmap = tamble::DetailedPicture(1280, 720);
+  bg.picture = tamble::DetailedPicture(1280, 720);
   bg.EnableBgImage = true;
   bg.StretchBgImage = stretch;
   tamble::BackgroundPainter painter;

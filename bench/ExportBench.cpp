@@ -14,10 +14,11 @@
 extern char** environ;
 #endif
 
-#include "app/HeadlessRender.h"
-#include "app/IniFile.h"
 #include "export/Export.h"
 #include "model/Random.h"
+#include "model/file/ModelFile.h"
+#include "render/HeadlessRender.h"
+#include "settings/IniFile.h"
 
 namespace {
 
@@ -25,21 +26,21 @@ constexpr int kTicksPerSecond = 20;
 
 // The ring the program builds on its first start: twelve balls spread at random over the scene
 // (each ball's y drawn before its x), joined in a ring.
-void BuildDefaultRing(tamble::NodeBond& model, int width, int height) {
+void BuildDefaultRing(tamble::Structure& model, int width, int height) {
   tamble::RandomSource random;
   for (int i = 0; i < 12; ++i) {
     const int y = 10 + random.Below(height - 20);
     const int x = 10 + random.Below(width - 20);
-    model.AddNode(x, y, 500);
+    model.AddBall(x, y, 500);
   }
-  for (int i = 0; i < 11; ++i) model.JoinNodes(i, i + 1);
-  model.JoinNodes(11, 0);
+  for (int i = 0; i < 11; ++i) model.JoinBalls(i, i + 1);
+  model.JoinBalls(11, 0);
 }
 
 // Ten minutes of the default ring with the usual settings, shaken every ten seconds as a user would
 // with the parameter window's strongest shake button, so that it plays all along (about 470 notes).
 tamble::Performance TenMinutesOfTheRing() {
-  tamble::TIniFile no_settings(QStringLiteral("/nonexistent/Tamble.INI"));
+  tamble::IniFile no_settings(QStringLiteral("/nonexistent/Tamble.INI"));
   tamble::HeadlessPlayer player(no_settings, tamble::kRenderCaptureBytes);
   BuildDefaultRing(player.Model(), 640, 480);
   for (int second = 0; second < 600; second += 10) {
@@ -58,7 +59,8 @@ void BM_RenderTenMinutesToWav(benchmark::State& state) {
   }
   QTemporaryDir folder;
   const std::string path = folder.filePath(QStringLiteral("ring.wav")).toStdString();
-  for (auto _ : state) tamble::ExportPerformance(performance, tamble::ExportFormat::kWav, path, nullptr, soundfont);
+  for (auto _ : state)
+    tamble::ExportPerformance(performance, tamble::ExportFormat::kWav, path, nullptr, soundfont);
   const double audio_seconds = static_cast<double>(performance.length_us) / 1e6 + 2.0;
   state.counters["audio_s"] = audio_seconds;
   state.counters["notes"] = static_cast<double>(performance.notes);
@@ -73,9 +75,9 @@ void BM_RenderCommandMinuteToMidi(benchmark::State& state) {
   QTemporaryDir home;
   const QString model = home.filePath(QStringLiteral("Default.DAT"));
   {
-    tamble::NodeBond ring(nullptr);
+    tamble::Structure ring(nullptr);
     BuildDefaultRing(ring, 640, 480);
-    ring.SaveFile(model.toStdString());
+    SaveModelFile(ring, model.toStdString());
   }
   const std::string dat = model.toStdString();
   const std::string out = home.filePath(QStringLiteral("ring.mid")).toStdString();

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneView.h"
-#include "bench/reference/ReferencePaint.h"
-#include "model/NodeBond.h"
-#include "model/Random.h"
 #include "bench/BenchPicture.h"
-#include "support/BackgroundPainter.h"
-#include "support/BackgroundState.h"
+#include "bench/reference/ReferencePaint.h"
+#include "model/Random.h"
+#include "model/Structure.h"
+#include "settings/BackgroundState.h"
+#include "ui/scene/BackgroundPainter.h"
+#include "ui/scene/SceneView.h"
 
 namespace {
 
@@ -44,68 +44,69 @@ enum class Layout {
 struct Scene {
   explicit Scene(Layout layout) : model(&view) {
     view.resize(kClient);
-    background.BgBitmap = tamble::DetailedPicture(1280, 720);
+    background.picture = tamble::DetailedPicture(1280, 720);
     background.EnableBgImage = true;
     background.StretchBgImage = true;
     view.SetBackground(&background);
     model.is3D = layout != Layout::kRing;
-    model.back_shape = &view;
+    model.surface = &view;
     view.SetModel(&model);
     tamble::RandomSource random(1234);
     switch (layout) {
       case Layout::kRing: {
         for (int i = 0; i < 12; ++i) {
           const int y = 10 + random.Below(kClient.height() - 20);
-          model.AddNode(10 + random.Below(kClient.width() - 20), y, tamble::kMiddleDepth);
+          model.AddBall(10 + random.Below(kClient.width() - 20), y, tamble::kMiddleDepth);
         }
-        for (int i = 0; i < 12; ++i) model.JoinNodes(i, (i + 1) % 12);
+        for (int i = 0; i < 12; ++i) model.JoinBalls(i, (i + 1) % 12);
         break;
       }
       case Layout::kMesh: {
         constexpr int kColumns = 60, kRows = 50;
         for (int r = 0; r < kRows; ++r) {
           for (int c = 0; c < kColumns; ++c) {
-            model.AddNode(8 + c * 32, 8 + r * 21, random.Below(1000));
+            model.AddBall(8 + c * 32, 8 + r * 21, random.Below(1000));
           }
         }
         for (int r = 0; r < kRows; ++r) {
           for (int c = 0; c < kColumns; ++c) {
             const int i = r * kColumns + c;
-            if (c + 1 < kColumns) model.JoinNodes(i, i + 1);
-            if (r + 1 < kRows) model.JoinNodes(i, i + kColumns);
+            if (c + 1 < kColumns) model.JoinBalls(i, i + 1);
+            if (r + 1 < kRows) model.JoinBalls(i, i + kColumns);
           }
         }
         // Diagonals down to the right, spread over the net, up to 6,000 strings.
-        for (int k = 0; model.bonds.size() < 6000; ++k) {
+        for (int k = 0; model.strings.size() < 6000; ++k) {
           const int i = (k * 37) % (kColumns * (kRows - 1));
-          if (i % kColumns + 1 < kColumns) model.JoinNodes(i, i + kColumns + 1);
+          if (i % kColumns + 1 < kColumns) model.JoinBalls(i, i + kColumns + 1);
         }
         break;
       }
       case Layout::kSpread: {
         constexpr int kBalls = 3000;
         for (int i = 0; i < kBalls; ++i) {
-          model.AddNode(10 + random.Below(kClient.width() - 20),
+          model.AddBall(10 + random.Below(kClient.width() - 20),
                         10 + random.Below(kClient.height() - 20), random.Below(1000));
         }
-        for (int i = 0; i < kBalls; ++i) model.JoinNodes(i, (i + 1) % kBalls);
-        while (model.bonds.size() < 2 * kBalls) {
-          model.JoinNodes(random.Below(kBalls), random.Below(kBalls));
+        for (int i = 0; i < kBalls; ++i) model.JoinBalls(i, (i + 1) % kBalls);
+        while (model.strings.size() < 2 * kBalls) {
+          model.JoinBalls(random.Below(kBalls), random.Below(kBalls));
         }
         break;
       }
     }
     model.Step(true);
+    model.Draw();
   }
 
   tamble::SceneView view;
-  tamble::NodeBond model;
+  tamble::Structure model;
   tamble::BackgroundState background;
 };
 
 void Counters(benchmark::State& state, const Scene& scene) {
-  state.counters["balls"] = static_cast<double>(scene.model.nodes.size());
-  state.counters["strings"] = static_cast<double>(scene.model.bonds.size());
+  state.counters["balls"] = static_cast<double>(scene.model.balls.size());
+  state.counters["strings"] = static_cast<double>(scene.model.strings.size());
 }
 
 void BM_PaintFrame(benchmark::State& state, Layout layout) {
@@ -128,8 +129,8 @@ void BM_ReferencePaintFrame(benchmark::State& state, Layout layout) {
   const std::vector<tamble::ReferenceLine> lines = tamble::RecordStrings(scene.model);
   for (auto _ : state) {
     QPainter painter(&target);
-    tamble::ReferencePaint(painter, kClient, QColor(0, 0, 0), &scene.background,
-                           background_painter, scene.model, lines);
+    tamble::ReferencePaint(painter, kClient, QColor(0, 0, 0), &scene.background, background_painter,
+                           scene.model, lines);
     painter.end();
     benchmark::DoNotOptimize(target.constBits());
   }
@@ -145,10 +146,14 @@ void BM_RingTick(benchmark::State& state) {
     scene.view.PaintScene(painter, all);
   }
   // Let the ring come to rest.
-  for (int i = 0; i < 2000; ++i) scene.model.Step(true);
+  for (int i = 0; i < 2000; ++i) {
+    scene.model.Step(true);
+    scene.model.Draw();
+  }
   int repaints = 0;
   for (auto _ : state) {
     scene.model.Step(true);
+    scene.model.Draw();
     const QRect changed = scene.view.ChangedArea();
     if (!changed.isEmpty()) {
       ++repaints;
@@ -168,7 +173,7 @@ void BM_RingTickOneBallMoves(benchmark::State& state) {
     QPainter painter(&target);
     scene.view.PaintScene(painter, QRegion(QRect(QPoint(0, 0), kClient)));
   }
-  tamble::Node& ball = *scene.model.nodes[0];
+  tamble::Ball& ball = *scene.model.balls[0];
   int step = 3;
   double area = 0;
   for (auto _ : state) {
@@ -189,7 +194,8 @@ void Register() {
   const struct {
     const char* name;
     Layout layout;
-  } scenes[] = {{"ring12", Layout::kRing}, {"mesh3000", Layout::kMesh}, {"spread3000", Layout::kSpread}};
+  } scenes[] = {
+      {"ring12", Layout::kRing}, {"mesh3000", Layout::kMesh}, {"spread3000", Layout::kSpread}};
   for (const auto& scene : scenes) {
     benchmark::RegisterBenchmark((std::string("PaintFrame/") + scene.name).c_str(), BM_PaintFrame,
                                  scene.layout)

@@ -1,8 +1,9 @@
-// Step(true) on a ring of N balls with N extra random strings (2N strings in all), in 2D and 3D,
-// against the straightforward reference step on the same model. Reports the time per step and the
-// ball pairs the repulsion stage accounts for per second (every ordered pair). Then the same step
-// playing through a port (no device), with and without the capture listening, and the cost of one
-// message through the port with and without it.
+// One tick, Step(true) and the Draw that publishes its frame, on a ring of N balls with N extra
+// random strings (2N strings in all), in 2D and 3D, against the straightforward reference step on
+// the same model. Reports the time per step and the ball pairs the repulsion stage accounts for
+// per second (every ordered pair). Then the same step playing through a port (no device), with
+// and without the capture listening, and the cost of one message through the port with and
+// without it.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -11,8 +12,8 @@
 #include "bench/BenchRing.h"
 #include "bench/reference/ReferenceStep.h"
 #include "model/HeadlessHost.h"
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
 #include "sound/MidiCapture.h"
 #include "sound/MidiPort.h"
 #include "sound/NoMidiDevices.h"
@@ -23,7 +24,7 @@ template <bool kReference>
 void Step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   tamble::HeadlessHost host(1920, 1080);
-  tamble::NodeBond model(&host);
+  tamble::Structure model(&host);
   model.is3D = state.range(1) != 0;
   tamble::BuildRing(model, n);
   for (auto _ : state) {
@@ -31,13 +32,14 @@ void Step(benchmark::State& state) {
       tamble::ReferenceStep(model, true);
     } else {
       model.Step(true);
+      model.Draw();
     }
     benchmark::ClobberMemory();
   }
   const double pairs = static_cast<double>(n) * (n - 1);
   state.counters["pairs/s"] =
       benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["strings"] = static_cast<double>(model.bonds.size());
+  state.counters["strings"] = static_cast<double>(model.strings.size());
 }
 
 void BM_Step(benchmark::State& state) { Step<false>(state); }
@@ -59,7 +61,7 @@ struct Port {
   }
   tamble::MidiCapture listener;
   tamble::NoMidiDevices none;
-  tamble::TMidiPort port;
+  tamble::MidiPort port;
 };
 
 // The step of the program: pitch bend on, every note going out through the port.
@@ -67,13 +69,14 @@ void BM_StepPlaying(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Port port(state.range(1) != 0);
   tamble::HeadlessHost host(1920, 1080);
-  tamble::NodeBond model(&host);
+  tamble::Structure model(&host);
   model.is3D = false;
   model.pitch_bend = 1;
   model.midi_port = &port.port;
   BuildRing(model, n);
   for (auto _ : state) {
     model.Step(true);
+    model.Draw();
     benchmark::ClobberMemory();
   }
   state.counters["messages/step"] = benchmark::Counter(

@@ -5,22 +5,22 @@
 
 #include "bench/BenchRing.h"
 #include "model/HeadlessHost.h"
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 
 namespace {
 
 constexpr int kSteps = 100;  // the history's limit
 
-void Counters(benchmark::State& state, const tamble::NodeBond& model) {
+void Counters(benchmark::State& state, const tamble::Structure& model) {
   const double bytes = static_cast<double>(model.TakeSnapshot().Bytes());
-  state.counters["strings"] = static_cast<double>(model.bonds.size());
+  state.counters["strings"] = static_cast<double>(model.strings.size());
   state.counters["snapshot_KiB"] = bytes / 1024;
   state.counters["history_MiB"] = 2 * kSteps * bytes / (1024 * 1024);
 }
 
 void BM_TakeSnapshot(benchmark::State& state) {
   tamble::HeadlessHost host(1920, 1080);
-  tamble::NodeBond model(&host);
+  tamble::Structure model(&host);
   tamble::BuildRing(model, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     tamble::ModelSnapshot snapshot = model.TakeSnapshot();
@@ -31,8 +31,8 @@ void BM_TakeSnapshot(benchmark::State& state) {
 
 void BM_Restore(benchmark::State& state) {
   tamble::HeadlessHost host(1920, 1080);
-  tamble::NodeBond model(&host);
-  model.back_shape = &host;
+  tamble::Structure model(&host);
+  model.surface = &host;
   tamble::BuildRing(model, static_cast<int>(state.range(0)));
   const tamble::ModelSnapshot snapshot = model.TakeSnapshot();
   for (auto _ : state) {

@@ -1,7 +1,5 @@
 #include "export/Export.h"
 
-#include "export/MidiFileExport.h"
-#include "export/SoundFileExport.h"
 #include "sound/devices/SoundFontSearch.h"
 #include "sound/devices/SystemMidi.h"
 
@@ -11,13 +9,13 @@ std::string ExportSoundFont() { return FindSoundFont(SystemMidiOptions::FromEnvi
 
 void ExportPerformance(const Performance& performance, ExportFormat format, const std::string& path,
                        ExportProgress* progress, const std::string& soundfont) {
-  if (!IsAudioFormat(format)) {
-    WriteMidiFile(performance, path, progress);
-    return;
+  const ExportFormatRow& row = ExportFormatRowOf(format);
+  std::string font;
+  if (row.renders_sound) {
+    font = soundfont.empty() ? ExportSoundFont() : soundfont;
+    if (font.empty()) throw ExportError(ExportError::Kind::kNoSoundFont, path, "no SoundFont");
   }
-  const std::string font = soundfont.empty() ? ExportSoundFont() : soundfont;
-  if (font.empty()) throw ExportError(ExportError::Kind::kNoSoundFont, path, "no SoundFont");
-  WriteSoundFile(performance, format, path, font, progress);
+  row.write(performance, path, font, progress);
 }
 
 }  // namespace tamble

@@ -3,21 +3,37 @@
 #include <algorithm>
 #include <cctype>
 
+#include "export/MidiFileExport.h"
+#include "export/SoundFileExport.h"
+
 namespace tamble {
 
 namespace {
 
-struct FormatName {
-  const char* extension;
-  ExportFormat format;
-};
-
-constexpr FormatName kExtensions[] = {
-    {"mid", ExportFormat::kMidi},  {"midi", ExportFormat::kMidi}, {"wav", ExportFormat::kWav},
-    {"flac", ExportFormat::kFlac}, {"ogg", ExportFormat::kOgg},
-};
+void WriteMidi(const Performance& performance, const std::string& path, const std::string&,
+               ExportProgress* progress) {
+  WriteMidiFile(performance, path, progress);
+}
 
 }  // namespace
+
+const std::vector<ExportFormatRow>& ExportFormats() {
+  static const std::vector<ExportFormatRow> formats = {
+      {ExportFormat::kMidi, "mid", "midi", "Standard MIDI File", false, &WriteMidi},
+      {ExportFormat::kWav, "wav", nullptr, "WAV", true, &WriteWavFile},
+      {ExportFormat::kFlac, "flac", nullptr, "FLAC", true, &WriteFlacFile},
+      {ExportFormat::kOgg, "ogg", nullptr, "Ogg Vorbis", true, &WriteOggFile},
+  };
+  return formats;
+}
+
+const ExportFormatRow& ExportFormatRowOf(ExportFormat format) {
+  for (const ExportFormatRow& row : ExportFormats()) {
+    if (row.format == format) return row;
+  }
+  // Every value of the enumeration has its row.
+  return ExportFormats().front();
+}
 
 std::optional<ExportFormat> ExportFormatOfPath(const std::string& path) {
   const size_t dot = path.find_last_of('.');
@@ -26,20 +42,12 @@ std::optional<ExportFormat> ExportFormatOfPath(const std::string& path) {
   std::string extension = path.substr(dot + 1);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const FormatName& name : kExtensions) {
-    if (extension == name.extension) return name.format;
+  for (const ExportFormatRow& row : ExportFormats()) {
+    if (extension == row.extension || (row.also_extension && extension == row.also_extension)) {
+      return row.format;
+    }
   }
   return std::nullopt;
-}
-
-const char* ExportFormatExtension(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::kMidi: return "mid";
-    case ExportFormat::kWav: return "wav";
-    case ExportFormat::kFlac: return "flac";
-    case ExportFormat::kOgg: return "ogg";
-  }
-  return "";
 }
 
 ExportError::ExportError(Kind kind, const std::string& path, const std::string& reason)

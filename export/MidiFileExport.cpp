@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "model/ReplacingFile.h"
+#include "model/file/ReplacingFile.h"
 #include "sound/InstrumentNames.h"
 #include "sound/devices/QuietAudio.h"
 
@@ -26,10 +26,10 @@ void KeepSmfMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer
 void QuietSmf() {
   static std::once_flag once;
   std::call_once(once, [] {
-    g_log_set_handler("libsmf",
-                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL |
-                                                  G_LOG_FLAG_RECURSION),
-                      KeepSmfMessage, nullptr);
+    g_log_set_handler(
+        "libsmf",
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+        KeepSmfMessage, nullptr);
   });
 }
 
@@ -60,11 +60,11 @@ void AddMeta(smf_track_t* track, std::initializer_list<unsigned char> bytes,
 void AddChannelMessage(smf_track_t* track, uint32_t packed, int64_t pulse,
                        const std::string& path) {
   uint8_t bytes[3];
-  const int length = ShortMsgBytes(packed, bytes);
-  AddEvent(track,
-           smf_event_new_from_bytes(bytes[0], length > 1 ? bytes[1] : -1,
-                                    length > 2 ? bytes[2] : -1),
-           pulse, path);
+  const int length = PackedMessageBytes(packed, bytes);
+  AddEvent(
+      track,
+      smf_event_new_from_bytes(bytes[0], length > 1 ? bytes[1] : -1, length > 2 ? bytes[2] : -1),
+      pulse, path);
 }
 
 // A new track for a channel: its name, then what the channel plays with.
@@ -105,8 +105,8 @@ void WriteMidiFile(const Performance& performance, const std::string& path,
     throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
   }
 
-  smf_track_t* tracks[TMidiPort::kChannels] = {};
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
+  smf_track_t* tracks[MidiPort::kChannels] = {};
+  for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
     if (!performance.plays[channel]) continue;
     const bool first = smf->number_of_tracks == 0;
     tracks[channel] = ChannelTrack(smf.get(), channel, performance.start[channel], first, path);

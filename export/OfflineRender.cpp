@@ -12,13 +12,12 @@ int64_t OfflineRender::FrameAt(int64_t time_us) {
 
 OfflineRender::OfflineRender(const Performance& performance, const std::string& soundfont,
                              const std::string& path)
-    : performance_(performance),
-      total_frames_(FrameAt(performance.length_us + kTailMicroseconds)) {
+    : performance_(performance), total_frames_(FrameAt(performance.length_us + kTailMicroseconds)) {
   if (!engine_.LoadSoundFont(soundfont)) {
     throw ExportError(ExportError::Kind::kBadSoundFont, path, soundfont);
   }
   // What each channel plays with at the start.
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
+  for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
     if (!performance.plays[channel]) continue;
     const ChannelState& state = performance.start[channel];
     const uint32_t c = static_cast<uint32_t>(channel);

@@ -70,7 +70,8 @@ int SetOggSerial(std::FILE* file, uint32_t serial) {
   errno = 0;
   if (std::fseek(file, 0, SEEK_SET) != 0) return errno ? errno : EIO;
   char buffer[1 << 16];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    bytes.append(buffer, got);
   if (std::ferror(file)) return errno ? errno : EIO;
   if (!SetOggSerial(bytes, serial)) return 0;  // not Ogg pages: nothing to mend
   errno = 0;

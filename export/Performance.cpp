@@ -32,10 +32,116 @@ uint32_t NoteOff(int channel, int note) {
   return static_cast<uint32_t>(0x90 | channel) | static_cast<uint32_t>(note) << 8;
 }
 
+// How many times each key of each channel sounds: two strings may play the same note on one
+// channel, and each note off is kept so that a reader pairs every note on with one.
+class SoundingNotes {
+ public:
+  void Start(int channel, int note) { ++count_[channel][note]; }
+  // Ends one sounding of the key; false when none sounds (its note on was before the capture).
+  bool End(int channel, int note) {
+    int& count = count_[channel][note];
+    if (count == 0) return false;
+    --count;
+    return true;
+  }
+  // Ends every note of the channel; false when none sounds.
+  bool EndAll(int channel) {
+    if (!AnyOn(channel)) return false;
+    count_[channel].fill(0);
+    return true;
+  }
+  bool AnyOn(int channel) const {
+    for (int count : count_[channel]) {
+      if (count > 0) return true;
+    }
+    return false;
+  }
+  bool AnyOn() const {
+    for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
+      if (AnyOn(channel)) return true;
+    }
+    return false;
+  }
+  // A note off at `at` for every note still sounding, channel by channel, key by key.
+  void EndEveryNote(int64_t at, std::vector<TimedMessage>& events) const {
+    for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
+      for (int note = 0; note < kNotes; ++note) {
+        for (int n = 0; n < count_[channel][note]; ++n)
+          events.push_back({at, NoteOff(channel, note)});
+      }
+    }
+  }
+
+ private:
+  std::array<std::array<int, kNotes>, MidiPort::kChannels> count_{};
+};
+
+using Messages = std::vector<TimedMessage>;
+
+// When each channel plays its first note at or after `from`; INT64_MAX for a channel that never
+// does.
+std::array<int64_t, MidiPort::kChannels> FirstNotes(Messages::const_iterator from,
+                                                    Messages::const_iterator end) {
+  std::array<int64_t, MidiPort::kChannels> first_note_at;
+  first_note_at.fill(INT64_MAX);
+  for (auto m = from; m != end; ++m) {
+    int64_t& first = first_note_at[Channel(m->packed)];
+    if (IsNoteOn(m->packed) && first == INT64_MAX) first = m->time_us;
+  }
+  return first_note_at;
+}
+
+// The messages from `from` on into the performance `p`, which starts at `start` on the capture's
+// clock. Until a channel's first note, what changes its instrument, volume or bend is part of how
+// it starts: the file's tracks then begin with (and are named after) what they play.
+void KeepMessages(Messages::const_iterator from, Messages::const_iterator end, int64_t start,
+                  Performance& p, SoundingNotes& sounding) {
+  const std::array<int64_t, MidiPort::kChannels> first_note_at = FirstNotes(from, end);
+  ChannelStates now = p.start;
+  for (auto m = from; m != end; ++m) {
+    const uint32_t packed = m->packed;
+    const int64_t at = m->time_us - start;
+    const int channel = Channel(packed);
+    if (SetsChannelState(packed) && m->time_us < first_note_at[channel]) {
+      ApplyToChannels(packed, p.start);
+      ApplyToChannels(packed, now);
+      continue;
+    }
+    if (IsNoteOn(packed)) {
+      sounding.Start(channel, Data1(packed));
+      p.plays[channel] = true;
+      ++p.notes;
+      p.length_us = std::max(p.length_us, at);
+    } else if (IsNoteOff(packed)) {
+      if (!sounding.End(channel, Data1(packed))) continue;
+      p.length_us = at;
+    } else if (EndsAllNotes(packed)) {
+      if (!sounding.EndAll(channel)) continue;
+      p.length_us = at;
+    } else if (SetsChannelState(packed)) {
+      const ChannelState before = now[channel];
+      ApplyToChannels(packed, now);
+      // The program sends a bend every tick; only a change matters.
+      if (now[channel] == before) continue;
+    }
+    p.events.push_back({at, packed});
+  }
+}
+
+// Only what plays, and nothing after the last note has ended.
+void DropWhatDoesNotPlay(Performance& p) {
+  const int64_t end = p.length_us;
+  p.events.erase(std::remove_if(p.events.begin(), p.events.end(),
+                                [&p, end](const TimedMessage& e) {
+                                  return !p.plays[Channel(e.packed)] || e.time_us > end;
+                                }),
+                 p.events.end());
+}
+
 }  // namespace
 
 std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
-  const std::vector<TimedMessage> messages = snapshot.Messages();
+  const Messages messages = snapshot.Messages();
   const auto first_note = std::find_if(messages.begin(), messages.end(),
                                        [](const TimedMessage& m) { return IsNoteOn(m.packed); });
   if (first_note == messages.end()) return std::nullopt;
@@ -46,83 +152,18 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
   p.start = snapshot.start;
 
   // What was set before the start is where the file begins.
-  auto m = messages.begin();
-  for (; m != messages.end() && m->time_us < start; ++m) ApplyToChannels(m->packed, p.start);
+  auto m = messages.cbegin();
+  for (; m != messages.cend() && m->time_us < start; ++m) ApplyToChannels(m->packed, p.start);
 
-  // Until a channel's first note, what changes its instrument, volume or bend is part of how it
-  // starts: the file's tracks then begin with (and are named after) what they play.
-  std::array<int64_t, TMidiPort::kChannels> first_note_at;
-  first_note_at.fill(INT64_MAX);
-  for (auto n = m; n != messages.end(); ++n) {
-    int64_t& first = first_note_at[Channel(n->packed)];
-    if (IsNoteOn(n->packed) && first == INT64_MAX) first = n->time_us;
-  }
-
-  ChannelStates now = p.start;
-  // How many times each key sounds: two strings may play the same note on one channel, and each
-  // note off is kept so that a reader pairs every note on with one.
-  std::array<std::array<int, kNotes>, TMidiPort::kChannels> sounding{};
-  auto any_sounding = [&sounding](int channel) {
-    for (int count : sounding[channel]) {
-      if (count > 0) return true;
-    }
-    return false;
-  };
-  for (; m != messages.end(); ++m) {
-    const uint32_t packed = m->packed;
-    const int64_t at = m->time_us - start;
-    const int channel = Channel(packed);
-    if (SetsChannelState(packed) && m->time_us < first_note_at[channel]) {
-      ApplyToChannels(packed, p.start);
-      ApplyToChannels(packed, now);
-      continue;
-    }
-    if (IsNoteOn(packed)) {
-      ++sounding[channel][Data1(packed)];
-      p.plays[channel] = true;
-      ++p.notes;
-      p.length_us = std::max(p.length_us, at);
-    } else if (IsNoteOff(packed)) {
-      int& count = sounding[channel][Data1(packed)];
-      if (count == 0) continue;  // its note on was before the capture
-      --count;
-      p.length_us = at;
-    } else if (EndsAllNotes(packed)) {
-      if (!any_sounding(channel)) continue;
-      sounding[channel].fill(0);
-      p.length_us = at;
-    } else if (SetsChannelState(packed)) {
-      const ChannelState before = now[channel];
-      ApplyToChannels(packed, now);
-      // The program sends a bend every tick; only a change matters.
-      if (now[channel] == before) continue;
-    }
-    p.events.push_back({at, packed});
-  }
+  SoundingNotes sounding;
+  KeepMessages(m, messages.cend(), start, p, sounding);
 
   // Notes still sounding end when the snapshot was taken.
-  bool open_notes = false;
-  for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
-    open_notes = open_notes || any_sounding(channel);
-  }
-  if (open_notes) {
+  if (sounding.AnyOn()) {
     p.length_us = std::max(p.length_us, snapshot.taken_at_us - start);
-    for (int channel = 0; channel < TMidiPort::kChannels; ++channel) {
-      for (int note = 0; note < kNotes; ++note) {
-        for (int n = 0; n < sounding[channel][note]; ++n) {
-          p.events.push_back({p.length_us, NoteOff(channel, note)});
-        }
-      }
-    }
+    sounding.EndEveryNote(p.length_us, p.events);
   }
-
-  // Only what plays, and nothing after the last note has ended.
-  const int64_t end = p.length_us;
-  p.events.erase(std::remove_if(p.events.begin(), p.events.end(),
-                                [&p, end](const TimedMessage& e) {
-                                  return !p.plays[Channel(e.packed)] || e.time_us > end;
-                                }),
-                 p.events.end());
+  DropWhatDoesNotPlay(p);
   return p;
 }
 

@@ -20,7 +20,7 @@ struct Performance {
   // note (a program chosen half a second before the channel plays belongs to its start).
   ChannelStates start{};
   // The channels with at least one note; only their messages are kept.
-  std::array<bool, TMidiPort::kChannels> plays{};
+  std::array<bool, MidiPort::kChannels> plays{};
   // The messages from the start on, oldest first, with times in microseconds from the start. Every
   // note ends by a note off (a note on with velocity 0) at or before `length_us`; note offs that
   // end no note, and program, volume and bend messages that change nothing, are left out.

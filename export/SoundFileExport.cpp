@@ -9,7 +9,7 @@
 
 #include "export/OfflineRender.h"
 #include "export/OggSerial.h"
-#include "model/ReplacingFile.h"
+#include "model/file/ReplacingFile.h"
 
 namespace tamble {
 
@@ -19,15 +19,15 @@ constexpr int kChunkFrames = 4096;
 // libsndfile's Vorbis quality, 0 (smallest) to 1 (best): about 160 kbit/s for stereo music.
 constexpr double kVorbisQuality = 0.5;
 
-int SoundFileFormat(ExportFormat format) {
-  switch (format) {
-    case ExportFormat::kWav: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    case ExportFormat::kFlac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    case ExportFormat::kOgg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    case ExportFormat::kMidi: break;
-  }
-  return 0;
-}
+// A kind of sound file as libsndfile writes it.
+struct SoundFileKind {
+  int format;   // libsndfile's container and encoding
+  bool vorbis;  // Ogg Vorbis: a quality to set, and a fixed stream serial number to give
+};
+
+constexpr SoundFileKind kWav{SF_FORMAT_WAV | SF_FORMAT_PCM_16, false};
+constexpr SoundFileKind kFlac{SF_FORMAT_FLAC | SF_FORMAT_PCM_24, false};
+constexpr SoundFileKind kOgg{SF_FORMAT_OGG | SF_FORMAT_VORBIS, true};
 
 // libsndfile writes through these, into the new file beside the target, so that a failure keeps
 // the system's own reason.
@@ -95,10 +95,9 @@ struct SoundFileCloser {
   void operator()(SNDFILE* sound) const { sf_close(sound); }
 };
 
-}  // namespace
-
-void WriteSoundFile(const Performance& performance, ExportFormat format, const std::string& path,
-                    const std::string& soundfont, ExportProgress* progress) {
+void WriteSoundFile(const Performance& performance, const SoundFileKind& kind,
+                    const std::string& path, const std::string& soundfont,
+                    ExportProgress* progress) {
   try {
     // A file that cannot be made fails before the SoundFont is loaded.
     ReplacingFile file(path);
@@ -108,13 +107,14 @@ void WriteSoundFile(const Performance& performance, ExportFormat format, const s
     SF_INFO info{};
     info.samplerate = OfflineRender::kSampleRate;
     info.channels = 2;
-    info.format = SoundFileFormat(format);
-    std::unique_ptr<SNDFILE, SoundFileCloser> sound(sf_open_virtual(&io, SFM_WRITE, &info, &stream));
+    info.format = kind.format;
+    std::unique_ptr<SNDFILE, SoundFileCloser> sound(
+        sf_open_virtual(&io, SFM_WRITE, &info, &stream));
     if (!sound) {
       if (stream.error) file.Fail(stream.error);
       throw ExportError(ExportError::Kind::kEncoder, path, sf_strerror(nullptr));
     }
-    if (format == ExportFormat::kOgg) {
+    if (kind.vorbis) {
       double compression = 1.0 - kVorbisQuality;
       sf_command(sound.get(), SFC_SET_COMPRESSION_LEVEL, &compression, sizeof compression);
     }
@@ -140,7 +140,7 @@ void WriteSoundFile(const Performance& performance, ExportFormat format, const s
     const int closed = sf_close(sound.release());
     if (stream.error) file.Fail(stream.error);
     if (closed != 0) throw ExportError(ExportError::Kind::kEncoder, path, sf_error_number(closed));
-    if (format == ExportFormat::kOgg) {
+    if (kind.vorbis) {
       if (const int error_number = SetOggSerial(file.Stream(), kOggSerial)) file.Fail(error_number);
     }
     file.Commit();
@@ -148,6 +148,23 @@ void WriteSoundFile(const Performance& performance, ExportFormat format, const s
     throw ExportError(ExportError::Kind::kFile, path, error.reason());
   }
   if (progress) progress->done = 1.0;
+}
+
+}  // namespace
+
+void WriteWavFile(const Performance& performance, const std::string& path,
+                  const std::string& soundfont, ExportProgress* progress) {
+  WriteSoundFile(performance, kWav, path, soundfont, progress);
+}
+
+void WriteFlacFile(const Performance& performance, const std::string& path,
+                   const std::string& soundfont, ExportProgress* progress) {
+  WriteSoundFile(performance, kFlac, path, soundfont, progress);
+}
+
+void WriteOggFile(const Performance& performance, const std::string& path,
+                  const std::string& soundfont, ExportProgress* progress) {
+  WriteSoundFile(performance, kOgg, path, soundfont, progress);
 }
 
 }  // namespace tamble

@@ -10,9 +10,13 @@
 
 namespace tamble {
 
-// Writes `performance` to `path` all or nothing, rendered with `soundfont`. `format` is one of the
-// audio formats. Throws ExportError, or ExportCancelled once `progress` (may be null) asks for it.
-void WriteSoundFile(const Performance& performance, ExportFormat format, const std::string& path,
-                    const std::string& soundfont, ExportProgress* progress);
+// Each writes `performance` to `path` all or nothing, rendered with `soundfont`. Each throws
+// ExportError, or ExportCancelled once `progress` (may be null) asks for it.
+void WriteWavFile(const Performance& performance, const std::string& path,
+                  const std::string& soundfont, ExportProgress* progress);
+void WriteFlacFile(const Performance& performance, const std::string& path,
+                   const std::string& soundfont, ExportProgress* progress);
+void WriteOggFile(const Performance& performance, const std::string& path,
+                  const std::string& soundfont, ExportProgress* progress);
 
 }  // namespace tamble

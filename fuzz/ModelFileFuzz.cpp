@@ -9,28 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
+#include "model/file/ModelFile.h"
 
 namespace {
 
 struct Snapshot {
   std::vector<int> balls;    // x, y, z of each live ball, in list order
-  std::vector<int> strings;  // node1, node2 of each live string, in list order (after compaction)
+  std::vector<int> strings;  // ball1, ball2 of each live string, in list order (after compaction)
   bool operator==(const Snapshot& o) const { return balls == o.balls && strings == o.strings; }
 };
 
-Snapshot Take(const tamble::NodeBond& m) {
+Snapshot Take(const tamble::Structure& m) {
   Snapshot s;
-  for (const auto& n : m.nodes) {
+  for (const auto& n : m.balls) {
     if (!n->alive) continue;
     s.balls.push_back(static_cast<int>(n->x));
     s.balls.push_back(static_cast<int>(n->y));
     s.balls.push_back(static_cast<int>(n->z));
   }
-  for (const auto& b : m.bonds) {
+  for (const auto& b : m.strings) {
     if (!b->alive) continue;
-    s.strings.push_back(b->node1);
-    s.strings.push_back(b->node2);
+    s.strings.push_back(b->ball1);
+    s.strings.push_back(b->ball2);
   }
   return s;
 }
@@ -66,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && fwrite(data, 1, size, file) != size) abort();
   fclose(file);
 
-  tamble::NodeBond first(nullptr);
-  first.LoadFile(input);
-  first.SaveFile(saved);  // compacts: the snapshot is taken after it
+  tamble::Structure first(nullptr);
+  LoadModelFile(first, input);
+  SaveModelFile(first, saved);  // compacts: the snapshot is taken after it
   const Snapshot written = Take(first);
 
-  tamble::NodeBond second(nullptr);
-  second.LoadFile(saved);
+  tamble::Structure second(nullptr);
+  LoadModelFile(second, saved);
   if (!(Take(second) == written)) {
     fprintf(stderr, "a saved model read back differently\n");
     abort();

@@ -13,15 +13,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/IniFile.h"
-#include "app/ProgramSettings.h"
 #include "model/HeadlessHost.h"
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
+#include "settings/BackgroundState.h"
+#include "settings/IniFile.h"
+#include "settings/ProgramSettings.h"
+#include "settings/WindowPlacement.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
-#include "support/BackgroundState.h"
-#include "support/Usr_env.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ using namespace tamble;
 class FuzzWindow : public PlacedWindow {
  public:
   FuzzWindow(QString name, QRect bounds) : name_(std::move(name)), bounds_(bounds) {}
-  QString Name() const override { return name_; }
+  QString KeyPrefix() const override { return name_; }
   QRect NormalBounds() const override { return bounds_; }
   void SetBounds(const QRect& bounds) override {
     bounds_ = bounds;
@@ -73,12 +73,12 @@ const QString& SettingsPath() {
 // The whole-number settings as the program holds them after reading.
 struct Numbers {
   int driver;
-  int programs[TMidiPort::kChannels];
+  int programs[MidiPort::kChannels];
   int volume, max_speed, best_len, pitch_bend, ball_d;
   bool allow_join, allow_cut, is3D;
-  TColor colours[7];
+  Colour colours[7];
   bool operator==(const Numbers& o) const {
-    for (int i = 0; i < TMidiPort::kChannels; ++i) {
+    for (int i = 0; i < MidiPort::kChannels; ++i) {
       if (programs[i] != o.programs[i]) return false;
     }
     for (int i = 0; i < 7; ++i) {
@@ -90,10 +90,10 @@ struct Numbers {
   }
 };
 
-Numbers Take(const TMidiPort& port, const NodeBond& m) {
+Numbers Take(const MidiPort& port, const Structure& m) {
   Numbers n{};
-  n.driver = port.DeviceId;
-  for (int i = 0; i < TMidiPort::kChannels; ++i) n.programs[i] = port.Programs[i];
+  n.driver = port.device_id;
+  for (int i = 0; i < MidiPort::kChannels; ++i) n.programs[i] = port.programs[i];
   n.volume = m.Volume;
   n.max_speed = m.max_speed;
   n.best_len = m.best_len;
@@ -102,8 +102,8 @@ Numbers Take(const TMidiPort& port, const NodeBond& m) {
   n.allow_join = m.allow_join;
   n.allow_cut = m.allow_cut;
   n.is3D = m.is3D;
-  const TColor colours[7] = {m.background,      m.col_ball_pen,  m.col_ball_brush, m.col_line_normal,
-                             m.col_line_long,   m.col_line_short, m.col_selected};
+  const Colour colours[7] = {m.background,    m.col_ball_pen,   m.col_ball_brush, m.col_line_normal,
+                             m.col_line_long, m.col_line_short, m.col_selected};
   for (int i = 0; i < 7; ++i) n.colours[i] = colours[i];
   return n;
 }
@@ -112,14 +112,14 @@ Numbers Take(const TMidiPort& port, const NodeBond& m) {
 struct Run {
   MidiRecorder recorder;
   HeadlessHost host{0, 0};
-  TMidiPort port{recorder};
-  NodeBond model{&host};
+  MidiPort port{recorder};
+  Structure model{&host};
   BackgroundState background;
   bool failed = false;
   Numbers numbers{};
 
   explicit Run(int steps) {
-    TIniFile ini(SettingsPath());
+    IniFile ini(SettingsPath());
     CreationSettings settings(ini);
     try {
       settings.VersionRule(86);
@@ -127,7 +127,7 @@ struct Run {
     }
     settings.ReadPort(port);
     model.midi_port = &port;
-    model.back_shape = &host;
+    model.surface = &host;
     settings.ReadModel(model, port);
     // Pictures are left out: the path could name any file on this machine.
     settings.ReadBackground(background, /*load_picture=*/false);
@@ -135,7 +135,7 @@ struct Run {
     numbers = Take(port, model);
 
     // The first showing: placements, then the two start-up keys.
-    FuzzWindow main(QStringLiteral("TambleMainForm"), QRect(0, 0, 632, 491));
+    FuzzWindow main(QStringLiteral("MainWindow"), QRect(0, 0, 632, 491));
     FuzzWindow sound(QStringLiteral("SoundDlg"), QRect(0, 0, 214, 203));
     FuzzWindow design(QStringLiteral("DesignDlg"), QRect(0, 0, 347, 201));
     FuzzWindow param(QStringLiteral("ParamDlg"), QRect(0, 0, 220, 300));
@@ -143,9 +143,9 @@ struct Run {
     param.max_height = 320;
     LoadWindowPlacement(main, ini, 640, 480, kScreen);
     const QPoint origin = main.NormalBounds().topLeft();
-    LoadFormPlacement(sound, ini, origin.x() + 50, origin.y() + 50, 0, 0, kScreen);
-    LoadFormPlacement(design, ini, origin.x() + 150, origin.y() + 150, 0, 0, kScreen);
-    LoadFormPlacement(param, ini, origin.x() + 100, origin.y() + 100, 220, 300, kScreen);
+    LoadToolWindowPlacement(sound, ini, origin.x() + 50, origin.y() + 50, 0, 0, kScreen);
+    LoadToolWindowPlacement(design, ini, origin.x() + 150, origin.y() + 150, 0, 0, kScreen);
+    LoadToolWindowPlacement(param, ini, origin.x() + 100, origin.y() + 100, 220, 300, kScreen);
     StartupSettings startup;
     ReadShowingSettings(ini, startup);
 
@@ -156,18 +156,21 @@ struct Run {
     for (int i = 0; i < 12; ++i) {
       const int y = 10 + SharedRandom().Below(host.height - 20);
       const int x = 10 + SharedRandom().Below(host.width - 20);
-      model.AddNode(x, y, kMiddleDepth);
+      model.AddBall(x, y, kMiddleDepth);
     }
-    for (int i = 0; i < 11; ++i) model.JoinNodes(i, i + 1);
-    model.JoinNodes(11, 0);
-    for (int i = 0; i < steps; ++i) model.Step(true);
+    for (int i = 0; i < 11; ++i) model.JoinBalls(i, i + 1);
+    model.JoinBalls(11, 0);
+    for (int i = 0; i < steps; ++i) {
+      model.Step(true);
+      model.Draw();
+    }
 
     // The closing, in one replacement of the file.
     ini.BeginWrites();
     SaveWindowPlacement(main, ini);
-    SaveFormPlacement(sound, ini);
-    SaveFormPlacement(design, ini);
-    SaveFormPlacement(param, ini);
+    SaveToolWindowPlacement(sound, ini);
+    SaveToolWindowPlacement(design, ini);
+    SaveToolWindowPlacement(param, ini);
     SettingsPlaces places;
     places.port = &port;
     places.model = &model;

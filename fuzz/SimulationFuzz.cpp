@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "model/HeadlessHost.h"
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 
@@ -20,7 +20,15 @@ double PickReal(FuzzedDataProvider& in) {
   static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
                                     std::numeric_limits<double>::infinity(),
                                     -std::numeric_limits<double>::infinity(),
-                                    0.0, -0.0, -1.0, 1e308, -1e308, 1e-310, 0.5, 1.0, 2.0};
+                                    0.0,
+                                    -0.0,
+                                    -1.0,
+                                    1e308,
+                                    -1e308,
+                                    1e-310,
+                                    0.5,
+                                    1.0,
+                                    2.0};
   if (in.ConsumeBool()) return kSpecial[in.ConsumeIntegralInRange<size_t>(0, 11)];
   return in.ConsumeFloatingPoint<double>();
 }
@@ -39,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.width = in.ConsumeIntegralInRange(0, 4000);
   host.height = in.ConsumeIntegralInRange(0, 3000);
   tamble::MidiRecorder recorder;
-  tamble::TMidiPort port(recorder);
+  tamble::MidiPort port(recorder);
   port.Open();
-  tamble::NodeBond m(&host);
+  tamble::Structure m(&host);
   m.midi_port = in.ConsumeBool() ? &port : nullptr;
-  m.back_shape = &host;
+  m.surface = &host;
   m.decay = PickReal(in);
   m.hardness = PickReal(in);
   m.repel = PickReal(in);
@@ -58,39 +66,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int balls = in.ConsumeIntegralInRange(0, 40);
   for (int i = 0; i < balls; ++i) {
-    m.AddNode(in.ConsumeIntegralInRange(-100, 5000), in.ConsumeIntegralInRange(-100, 5000),
+    m.AddBall(in.ConsumeIntegralInRange(-100, 5000), in.ConsumeIntegralInRange(-100, 5000),
               in.ConsumeIntegralInRange(-100, 1100));
   }
   const int strings = in.ConsumeIntegralInRange(0, 80);
   for (int i = 0; i < strings; ++i) {
-    m.JoinNodes(in.ConsumeIntegralInRange(-1, balls), in.ConsumeIntegralInRange(-1, balls));
+    m.JoinBalls(in.ConsumeIntegralInRange(-1, balls), in.ConsumeIntegralInRange(-1, balls));
   }
 
   // Memory and time stay bounded: at most 64 actions, of which at most 4 stretches (26 steps each).
   int stretches = 0;
   std::optional<tamble::ModelSnapshot> snapshots[2];
   for (int action = 0; action < 64 && in.remaining_bytes() > 0; ++action) {
-    const int index = in.ConsumeIntegralInRange(-1, static_cast<int>(m.nodes.size()));
+    const int index = in.ConsumeIntegralInRange(-1, static_cast<int>(m.balls.size()));
     const int x = in.ConsumeIntegralInRange(-200, 5000);
     const int y = in.ConsumeIntegralInRange(-200, 5000);
     switch (in.ConsumeIntegralInRange(0, 19)) {
-      case 0: m.Step(true); break;
-      case 1: m.Step(false); break;
-      case 2: m.AddNode(x, y, in.ConsumeIntegralInRange(-100, 1100)); break;
-      case 3: m.JoinNodes(index, in.ConsumeIntegralInRange(-1, static_cast<int>(m.nodes.size()))); break;
-      case 4: m.HitBond(x, y); break;
-      case 5: m.DelBond(); break;
+      case 0:
+        m.Step(true);
+        m.Draw();
+        break;
+      case 1:
+        m.Step(false);
+        m.Draw();
+        break;
+      case 2: m.AddBall(x, y, in.ConsumeIntegralInRange(-100, 1100)); break;
+      case 3:
+        m.JoinBalls(index, in.ConsumeIntegralInRange(-1, static_cast<int>(m.balls.size())));
+        break;
+      case 4: m.SelectStringAt(x, y); break;
+      case 5: m.CutSelectedString(); break;
       case 6:
-        if (index >= 0 && index < static_cast<int>(m.nodes.size())) m.nodes[index]->marked = true;
-        m.DelNode();
+        if (index >= 0 && index < static_cast<int>(m.balls.size())) m.balls[index]->marked = true;
+        m.DeleteMarkedBall();
         break;
       case 7:
-        m.NodeMouseDown(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
+        m.BallMouseDown(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
                         in.ConsumeBool(), x, y);
         break;
-      case 8: m.NodeMouseMove(index, in.ConsumeBool(), x, y); break;
+      case 8: m.BallMouseMove(index, in.ConsumeBool(), x, y); break;
       case 9:
-        m.NodeMouseUp(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
+        m.BallMouseUp(index, static_cast<tamble::MouseButton>(in.ConsumeIntegralInRange(0, 2)),
                       in.ConsumeBool(), x, y);
         break;
       case 10: m.Shake(PickInt(in)); break;
@@ -114,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!snapshot) break;
         // Now and then a snapshot made elsewhere: a string end that names no ball, a ball gone.
         if (in.ConsumeBool() && !snapshot->strings.empty()) {
-          snapshot->strings[0].node1 = in.ConsumeIntegral<int>();
+          snapshot->strings[0].ball1 = in.ConsumeIntegral<int>();
         }
         if (in.ConsumeBool() && !snapshot->balls.empty()) snapshot->balls.pop_back();
         m.Restore(*snapshot);

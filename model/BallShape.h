@@ -9,12 +9,12 @@
 namespace tamble {
 
 struct BallShape {
-  int left = 0;    // client pixels
-  int top = 0;     // client pixels
-  int width = 0;   // pixels; a shape of width or height 0 or less paints nothing and takes no clicks
+  int left = 0;   // client pixels
+  int top = 0;    // client pixels
+  int width = 0;  // pixels; a shape of width or height 0 or less paints nothing and takes no clicks
   int height = 0;
-  TColor pen = 0;    // outline
-  TColor brush = 0;  // fill
+  Colour pen = 0;    // outline
+  Colour brush = 0;  // fill
   bool visible = true;
   int Tag = 0;  // the ball's index in the model's ball list
   // Place in the stacking order: a larger value lies above a smaller one.

@@ -11,7 +11,7 @@ class HeadlessHost : public ModelHost, public StringCanvas, public SceneSurface 
   HeadlessHost(int client_width = 640, int client_height = 480)
       : width(client_width), height(client_height) {}
 
-  int width;   // client area, pixels
+  int width;  // client area, pixels
   int height;
 
   int ClientWidth() const override { return width; }
@@ -22,7 +22,7 @@ class HeadlessHost : public ModelHost, public StringCanvas, public SceneSurface 
     *screen_y = y;
   }
   void PopupMenuAt(int, int) override {}
-  void SetPenColor(TColor) override {}
+  void SetPenColor(Colour) override {}
   void MoveTo(int, int) override {}
   void LineTo(int, int) override {}
   void Repaint() override {}

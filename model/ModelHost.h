@@ -10,7 +10,7 @@ namespace tamble {
 class StringCanvas {
  public:
   virtual ~StringCanvas() = default;
-  virtual void SetPenColor(TColor colour) = 0;
+  virtual void SetPenColor(Colour colour) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
 };

@@ -15,7 +15,7 @@ struct ModelSnapshot {
     bool alive;
   };
   struct String {
-    int node1, node2;
+    int ball1, ball2;
     double length;  // as the last step measured it: dragging tears by it
     int channel, note, velocity;
     bool alive;

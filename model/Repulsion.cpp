@@ -94,8 +94,7 @@ TAMBLE_VECTOR_CLONES uint64_t SumPairs(size_t n, const double* __restrict x,
 uint64_t SumRepulsion(size_t n, const double* x, const double* y, const double* z, bool spatial,
                       double* sx, double* sy, double* sz) {
   for (size_t i = 0; i < n; ++i) sx[i] = sy[i] = sz[i] = 0.0;
-  return spatial ? SumPairs<true>(n, x, y, z, sx, sy, sz)
-                 : SumPairs<false>(n, x, y, z, sx, sy, sz);
+  return spatial ? SumPairs<true>(n, x, y, z, sx, sy, sz) : SumPairs<false>(n, x, y, z, sx, sy, sz);
 }
 
 }  // namespace tamble

@@ -11,9 +11,7 @@ namespace {
 
 constexpr int64_t kLongestOffset = std::numeric_limits<uint32_t>::max();
 
-bool IsNoteOn(uint32_t packed) {
-  return (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) != 0;
-}
+bool IsNoteOn(uint32_t packed) { return (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) != 0; }
 
 int64_t TimeOf(const CaptureBlock& block, size_t index) {
   return block.base_us + block.entries[index].offset_us;
@@ -32,17 +30,12 @@ void ApplyToChannels(uint32_t packed, ChannelStates& channels) {
   const int data1 = static_cast<int>((packed >> 8) & 0x7F);
   const int data2 = static_cast<int>((packed >> 16) & 0x7F);
   switch (packed & 0xF0) {
-    case 0xC0:
-      channel.program = data1;
-      break;
+    case 0xC0: channel.program = data1; break;
     case 0xB0:
       if (data1 == 7) channel.volume = data2;
       break;
-    case 0xE0:
-      channel.bend = data1 | data2 << 7;
-      break;
-    default:
-      break;
+    case 0xE0: channel.bend = data1 | data2 << 7; break;
+    default: break;
   }
 }
 
@@ -165,7 +158,8 @@ void MidiCapture::DropOlderThan(int64_t cutoff_us) {
 void MidiCapture::DropOldestBlock() {
   CaptureBlock& oldest = *blocks_.front();
   dropped_for_memory_ += oldest.used - head_;
-  for (; head_ < oldest.used; ++head_, --count_) ApplyToChannels(oldest.entries[head_].packed, start_);
+  for (; head_ < oldest.used; ++head_, --count_)
+    ApplyToChannels(oldest.entries[head_].packed, start_);
   Recycle();
 }
 

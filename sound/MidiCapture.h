@@ -39,15 +39,15 @@ class ManualCaptureClock : public CaptureClock {
 
 // What a channel plays with: the state a file sets up before its first note.
 struct ChannelState {
-  int program = 0;    // 0..127
-  int volume = 100;   // control change 7, 0..127; 100 is General MIDI's value after a reset
-  int bend = 8192;    // 14-bit pitch bend; 8192 is the centre
+  int program = 0;   // 0..127
+  int volume = 100;  // control change 7, 0..127; 100 is General MIDI's value after a reset
+  int bend = 8192;   // 14-bit pitch bend; 8192 is the centre
   bool operator==(const ChannelState& o) const {
     return program == o.program && volume == o.volume && bend == o.bend;
   }
   bool operator!=(const ChannelState& o) const { return !(*this == o); }
 };
-using ChannelStates = std::array<ChannelState, TMidiPort::kChannels>;
+using ChannelStates = std::array<ChannelState, MidiPort::kChannels>;
 
 // Brings the channel states up to date with one message (program change, volume, pitch bend; the
 // others change nothing kept here).
@@ -149,14 +149,14 @@ class MidiCapture : public MidiSendListener {
   const int64_t kept_us_;
   const size_t max_blocks_;
 
-  mutable std::mutex mutex_;  // guards everything below
+  mutable std::mutex mutex_;                          // guards everything below
   std::deque<std::shared_ptr<CaptureBlock>> blocks_;  // oldest first; only the last one grows
-  size_t head_ = 0;                       // the first kept entry of blocks_.front()
-  size_t count_ = 0;                      // messages kept
+  size_t head_ = 0;                                   // the first kept entry of blocks_.front()
+  size_t count_ = 0;                                  // messages kept
   size_t dropped_for_memory_ = 0;
-  ChannelStates start_{};                 // the channels' states before the first kept message
-  int64_t last_us_ = INT64_MIN;           // the latest time kept
-  std::shared_ptr<CaptureBlock> spare_;   // an emptied block, reused before allocating
+  ChannelStates start_{};                // the channels' states before the first kept message
+  int64_t last_us_ = INT64_MIN;          // the latest time kept
+  std::shared_ptr<CaptureBlock> spare_;  // an emptied block, reused before allocating
 };
 
 }  // namespace tamble

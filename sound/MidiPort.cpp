@@ -2,63 +2,74 @@
 
 namespace tamble {
 
-TMidiPort::TMidiPort(MidiOutService& service) : service_(service) {}
+MidiPort::MidiPort(MidiOutService& service) : service_(service) {}
 
-TMidiPort::~TMidiPort() {
-  if (Handle) Close();
+MidiPort::~MidiPort() {
+  if (open_device) Close();
 }
 
-unsigned TMidiPort::GetNumDevs() const { return service_.GetNumDevs(); }
+unsigned MidiPort::DeviceCount() const { return service_.DeviceCount(); }
 
-int TMidiPort::GetDevName(unsigned index, std::string* name) const {
-  return service_.GetDevName(index, name);
+int MidiPort::DeviceName(unsigned index, std::string* name) const {
+  return service_.DeviceName(index, name);
 }
 
-void TMidiPort::Open() { Attach(DeviceId, OpenDevice(DeviceId)); }
+void MidiPort::Open() { Attach(device_id, OpenDevice(device_id)); }
 
-void TMidiPort::Close() { Detach().reset(); }  // the device closes when its output is released
+void MidiPort::Close() { Detach().reset(); }  // the device closes when its output is released
 
-std::unique_ptr<MidiOutput> TMidiPort::Detach() {
-  if (!Handle) return nullptr;
+std::unique_ptr<MidiOutput> MidiPort::Detach() {
+  if (!open_device) return nullptr;
   for (int channel = 0; channel < kChannels; ++channel) AllNotesOff(channel);
-  return std::move(Handle);
+  return std::move(open_device);
 }
 
-std::unique_ptr<MidiOutput> TMidiPort::OpenDevice(int id) {
+std::unique_ptr<MidiOutput> MidiPort::OpenDevice(int id) {
   std::unique_ptr<MidiOutput> device;
   if (service_.Open(id, &device) != kMidiOk) device.reset();
   return device;
 }
 
-void TMidiPort::Attach(int id, std::unique_ptr<MidiOutput> device) {
-  DeviceId = id;
-  Handle = std::move(device);
+void MidiPort::Attach(int id, std::unique_ptr<MidiOutput> device) {
+  device_id = id;
+  open_device = std::move(device);
 }
 
-int TMidiPort::SendShortMsg(int status, int data1, int data2) {
+int MidiPort::Send(int status, int data1, int data2) {
   const uint32_t packed = static_cast<uint32_t>(status & 0xFF) |
                           static_cast<uint32_t>(data1 & 0xFF) << 8 |
                           static_cast<uint32_t>(data2 & 0xFF) << 16;
   // What the program plays is kept even while no device listens.
   if (listener_) listener_->OnSend(packed);
-  if (!Handle) return kMidiInvalidHandle;
-  return Handle->ShortMsg(packed);
+  if (!open_device) return kMidiInvalidHandle;
+  return open_device->Send(packed);
 }
 
-void TMidiPort::ProgramChange(int channel, int program) {
-  SendShortMsg(0xC0 + channel, program, 0);
+void MidiPort::ProgramChange(int channel, int program) {
+  Send(0xC0 + channel, program, 0);
   // Only a hand-edited settings file can name a channel outside 0..15; it is sent but not kept.
-  if (channel >= 0 && channel < kChannels) Programs[channel] = program;
+  if (channel >= 0 && channel < kChannels) programs[channel] = program;
 }
 
-void TMidiPort::SetVolume(int channel, int volume) { SendShortMsg(0xB0 + channel, 7, volume & 0x7F); }
+void MidiPort::SetVolume(int channel, int volume) { Send(0xB0 + channel, 7, volume & 0x7F); }
 
-int TMidiPort::NoteOn(int channel, int note, int velocity) {
-  return SendShortMsg(0x90 + channel, note, velocity);
+void MidiPort::SetVolumeOfAllChannels(int volume) {
+  for (int channel = 0; channel < kChannels; ++channel) SetVolume(channel, volume);
 }
 
-int TMidiPort::AllNotesOff(int channel) { return SendShortMsg(0xB0 + channel, 123, 0); }
+void MidiPort::ResendChannels(int volume) {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    ProgramChange(channel, programs[channel]);
+    SetVolume(channel, volume);
+  }
+}
 
-int TMidiPort::PitchBend(int channel, int value) { return SendShortMsg(0xE0 + channel, 0, value); }
+int MidiPort::NoteOn(int channel, int note, int velocity) {
+  return Send(0x90 + channel, note, velocity);
+}
+
+int MidiPort::AllNotesOff(int channel) { return Send(0xB0 + channel, 123, 0); }
+
+int MidiPort::PitchBend(int channel, int value) { return Send(0xE0 + channel, 0, value); }
 
 }  // namespace tamble

@@ -14,32 +14,32 @@ namespace tamble {
 class MidiSendListener {
  public:
   virtual ~MidiSendListener() = default;
-  // `packed` is the message as SendShortMsg packs it: status | data1 << 8 | data2 << 16.
+  // `packed` is the message as Send packs it: status | data1 << 8 | data2 << 16.
   virtual void OnSend(uint32_t packed) = 0;
 };
 
-class TMidiPort {
+class MidiPort {
  public:
   static constexpr int kChannels = 16;
 
   // The service is borrowed and must outlive the port.
-  explicit TMidiPort(MidiOutService& service);
-  ~TMidiPort();
-  TMidiPort(const TMidiPort&) = delete;
-  TMidiPort& operator=(const TMidiPort&) = delete;
+  explicit MidiPort(MidiOutService& service);
+  ~MidiPort();
+  MidiPort(const MidiPort&) = delete;
+  MidiPort& operator=(const MidiPort&) = delete;
 
   // The open device, from a successful Open to the next Close; null while the port is closed.
-  std::unique_ptr<MidiOutput> Handle;
-  // The device Open opens: 0 .. GetNumDevs() - 1, or -1 for the system's default.
-  int DeviceId = 0;
+  std::unique_ptr<MidiOutput> open_device;
+  // The device Open opens: 0 .. DeviceCount() - 1, or -1 for the system's default.
+  int device_id = 0;
   // The program last set on each channel, counted from 0.
-  int Programs[kChannels] = {};
+  int programs[kChannels] = {};
 
-  unsigned GetNumDevs() const;
+  unsigned DeviceCount() const;
   // The product name of device `index`; kMidiOk or a failure result.
-  int GetDevName(unsigned index, std::string* name) const;
+  int DeviceName(unsigned index, std::string* name) const;
 
-  // Opens DeviceId; on failure the port stays closed, silently. Expects a closed port.
+  // Opens device_id; on failure the port stays closed, silently. Expects a closed port.
   void Open();
   // Sends all notes off on channels 0 to 15 and closes the device; does nothing when closed.
   void Close();
@@ -53,18 +53,23 @@ class TMidiPort {
   std::unique_ptr<MidiOutput> OpenDevice(int id);
   // Makes `device` (null: none) the port's open device, as device `id`. Expects a closed port.
   void Attach(int id, std::unique_ptr<MidiOutput> device);
-  bool IsOpen() const { return Handle != nullptr; }
+  bool IsOpen() const { return open_device != nullptr; }
   // Every message sent from now on also goes to `listener` (borrowed; null for none), which must
   // outlive the port or be replaced first.
   void SetListener(MidiSendListener* listener) { listener_ = listener; }
 
   // Sends status, data1, data2 (each its low 8 bits), telling the listener first. Returns
   // kMidiInvalidHandle when nothing is open, else the device's result.
-  int SendShortMsg(int status, int data1, int data2);
+  int Send(int status, int data1, int data2);
   // Sends the program and remembers it, open or not.
   void ProgramChange(int channel, int program);
   // Control change 7, channel volume.
   void SetVolume(int channel, int volume);
+  // The volume on all sixteen channels, the way every part of the program sends it.
+  void SetVolumeOfAllChannels(int volume);
+  // After a change of device: channel by channel, its program and then `volume`, so that the new
+  // device plays as the old one did.
+  void ResendChannels(int volume);
   // Note on; velocity 0 ends the note.
   int NoteOn(int channel, int note, int velocity);
   // Control change 123.

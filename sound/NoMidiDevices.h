@@ -8,8 +8,8 @@ namespace tamble {
 
 class NoMidiDevices : public MidiOutService {
  public:
-  unsigned GetNumDevs() const override { return 0; }
-  int GetDevName(unsigned, std::string*) const override { return kMidiBadDeviceId; }
+  unsigned DeviceCount() const override { return 0; }
+  int DeviceName(unsigned, std::string*) const override { return kMidiBadDeviceId; }
   int Open(int, std::unique_ptr<MidiOutput>* out) override {
     out->reset();
     return kMidiBadDeviceId;

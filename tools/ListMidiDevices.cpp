@@ -8,9 +8,9 @@
 
 int main() {
   const auto service = tamble::CreateSystemMidiOutService();
-  for (unsigned i = 0; i < service->GetNumDevs(); ++i) {
+  for (unsigned i = 0; i < service->DeviceCount(); ++i) {
     std::string name;
-    if (service->GetDevName(i, &name) != tamble::kMidiOk) name = "<none>";
+    if (service->DeviceName(i, &name) != tamble::kMidiOk) name = "<none>";
     std::printf("%u\t%s\n", i, name.c_str());
   }
   return 0;

@@ -97,22 +97,6 @@
 <context>
     <name>ExportCommand</name>
     <message>
-        <source>Standard MIDI File (*.mid)</source>
-        <translation>Standard MIDI File (*.mid)</translation>
-    </message>
-    <message>
-        <source>WAV (*.wav)</source>
-        <translation>WAV (*.wav)</translation>
-    </message>
-    <message>
-        <source>FLAC (*.flac)</source>
-        <translation>FLAC (*.flac)</translation>
-    </message>
-    <message>
-        <source>Ogg Vorbis (*.ogg)</source>
-        <translation>Ogg Vorbis (*.ogg)</translation>
-    </message>
-    <message>
         <source>まだ音が鳴っていないので、書き出す演奏がありません。
 球を動かして音を鳴らしてから、もう一度選んでください。</source>
         <translation>Nothing has sounded yet, so there is no performance to export.
@@ -132,30 +116,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>Render</name>
-    <message>
-        <source>設定ファイル %1 を読めません</source>
-        <translation>cannot read the settings file %1</translation>
-    </message>
-    <message>
-        <source>モデルファイル %1 を読めません: ファイルがありません</source>
-        <translation>cannot read the model file %1: no such file</translation>
-    </message>
-    <message>
-        <source>モデルファイル %1 を読めません: %2</source>
-        <translation>cannot read the model file %1: %2</translation>
-    </message>
-    <message>
-        <source>%1 は %2 秒のあいだに音を鳴らしませんでした。ファイルは書いていません</source>
-        <translation>%1 played no note in %2 seconds; no file was written</translation>
-    </message>
-    <message>
-        <source>演奏が長すぎて覚えきれず、始めの部分は書き出していません</source>
-        <translation>the performance was too long to keep whole; its beginning was not written</translation>
-    </message>
-</context>
-<context>
-    <name>TParamDlg</name>
+    <name>ParameterWindow</name>
     <message>
         <source>減衰度</source>
         <translation>Damping</translation>
@@ -198,7 +159,61 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>TSoundDlg</name>
+    <name>PictureFile</name>
+    <message>
+        <source>画像が大きすぎます (%1 × %2)</source>
+        <translation>the image is too large (%1 × %2)</translation>
+    </message>
+    <message>
+        <source>ファイル名がありません</source>
+        <translation>no file name</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>ファイルを読み取れません</source>
+        <translation>cannot read the file</translation>
+    </message>
+    <message>
+        <source>対応していない画像形式です</source>
+        <translation>unsupported image format</translation>
+    </message>
+    <message>
+        <source>画像を復号できません (%1)</source>
+        <translation>cannot decode the image (%1)</translation>
+    </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>not enough memory</translation>
+    </message>
+</context>
+<context>
+    <name>Render</name>
+    <message>
+        <source>設定ファイル %1 を読めません</source>
+        <translation>cannot read the settings file %1</translation>
+    </message>
+    <message>
+        <source>モデルファイル %1 を読めません: ファイルがありません</source>
+        <translation>cannot read the model file %1: no such file</translation>
+    </message>
+    <message>
+        <source>モデルファイル %1 を読めません: %2</source>
+        <translation>cannot read the model file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は %2 秒のあいだに音を鳴らしませんでした。ファイルは書いていません</source>
+        <translation>%1 played no note in %2 seconds; no file was written</translation>
+    </message>
+    <message>
+        <source>演奏が長すぎて覚えきれず、始めの部分は書き出していません</source>
+        <translation>the performance was too long to keep whole; its beginning was not written</translation>
+    </message>
+</context>
+<context>
+    <name>SoundWindow</name>
     <message>
         <source>なし</source>
         <translation>None</translation>
@@ -240,7 +255,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
     <message>
         <source>保存しないと、変更は失われます。</source>
-        <translation>Your changes will be lost if you don't save them.</translation>
+        <translation>Your changes will be lost if you don&apos;t save them.</translation>
     </message>
     <message>
         <source>保存(&amp;S)</source>
@@ -248,7 +263,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
     <message>
         <source>保存しない(&amp;N)</source>
-        <translation>Do&amp;n't Save</translation>
+        <translation>Do&amp;n&apos;t Save</translation>
     </message>
     <message>
         <source>キャンセル</source>
@@ -256,45 +271,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>Usr_wic</name>
-    <message>
-        <source>画像が大きすぎます (%1 × %2)</source>
-        <translation>the image is too large (%1 × %2)</translation>
-    </message>
-    <message>
-        <source>ファイル名がありません</source>
-        <translation>no file name</translation>
-    </message>
-    <message>
-        <source>ファイルが見つかりません</source>
-        <translation>file not found</translation>
-    </message>
-    <message>
-        <source>ファイルを読み取れません</source>
-        <translation>cannot read the file</translation>
-    </message>
-    <message>
-        <source>対応していない画像形式です</source>
-        <translation>unsupported image format</translation>
-    </message>
-    <message>
-        <source>画像を復号できません (%1)</source>
-        <translation>cannot decode the image (%1)</translation>
-    </message>
-    <message>
-        <source>メモリが足りません</source>
-        <translation>not enough memory</translation>
-    </message>
-</context>
-<context>
-    <name>tamble::ModelHistory</name>
-    <message>
-        <source>ドラッグ</source>
-        <translation>Drag</translation>
-    </message>
-</context>
-<context>
-    <name>tamble::TAboutBox</name>
+    <name>tamble::AboutBox</name>
     <message>
         <source>Version %1.%2%3</source>
         <translation>Version %1.%2%3</translation>
@@ -318,7 +295,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>tamble::TDesignDlg</name>
+    <name>tamble::DesignWindow</name>
     <message>
         <source>ビットマップ (*.bmp) (*.bmp *.BMP)</source>
         <translation>Bitmap files (*.bmp *.BMP)</translation>
@@ -405,7 +382,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>tamble::THelpWindow</name>
+    <name>tamble::HelpWindow</name>
     <message>
         <source>タンブル ヘルプ</source>
         <translation>Tamble Help</translation>
@@ -436,7 +413,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>tamble::TIniFile</name>
+    <name>tamble::IniFile</name>
     <message>
         <source>メモリが足りません</source>
         <translation>Not enough memory</translation>
@@ -449,97 +426,7 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
-    <name>tamble::TParamDlg</name>
-    <message>
-        <source>止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>弱</source>
-        <translation>Low</translation>
-    </message>
-    <message>
-        <source>中</source>
-        <translation>Mid</translation>
-    </message>
-    <message>
-        <source>強</source>
-        <translation>High</translation>
-    </message>
-    <message>
-        <source>伸</source>
-        <translation>Grow</translation>
-    </message>
-    <message>
-        <source>縮</source>
-        <translation>Shrink</translation>
-    </message>
-    <message>
-        <source>パラメータ</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>揺さぶり</source>
-        <translation>Shake</translation>
-    </message>
-    <message>
-        <source>回転</source>
-        <translation>Rotate</translation>
-    </message>
-</context>
-<context>
-    <name>tamble::TSoundDlg</name>
-    <message>
-        <source>内蔵シンセサイザー (FluidSynth)</source>
-        <translation>Built-in synthesizer (FluidSynth)</translation>
-    </message>
-    <message>
-        <source>仮想MIDIポート (Tamble)</source>
-        <translation>Virtual MIDI port (Tamble)</translation>
-    </message>
-    <message>
-        <source>サウンド設定</source>
-        <translation>Sound</translation>
-    </message>
-    <message>
-        <source>MIDIデバイス(&amp;D)</source>
-        <translation>MIDI &amp;device</translation>
-    </message>
-    <message>
-        <source>音色(&amp;T)</source>
-        <translation>&amp;Instruments</translation>
-    </message>
-    <message>
-        <source>伸びた時</source>
-        <translation>Stretched</translation>
-    </message>
-    <message>
-        <source>縮んだ時</source>
-        <translation>Squeezed</translation>
-    </message>
-    <message>
-        <source>ひょろひょろ</source>
-        <translation>Pitch bend</translation>
-    </message>
-    <message>
-        <source>音量</source>
-        <translation>Volume</translation>
-    </message>
-    <message>
-        <source>&lt;none&gt;</source>
-        <translation>&lt;none&gt;</translation>
-    </message>
-    <message>
-        <source>スケール</source>
-        <translation>Scale</translation>
-    </message>
-    <message>
-        <source>キー</source>
-        <translation>Key</translation>
-    </message>
-</context>
-<context>
-    <name>tamble::TTambleMainForm</name>
+    <name>tamble::MainWindow</name>
     <message>
         <source>タンブル データファイル (*.dat *.DAT)</source>
         <translation>Tamble data files (*.dat *.DAT)</translation>
@@ -672,10 +559,107 @@ Move the balls until they play, then choose this again.</translation>
     </message>
 </context>
 <context>
+    <name>tamble::ParameterWindow</name>
+    <message>
+        <source>止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>弱</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mid</translation>
+    </message>
+    <message>
+        <source>強</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>伸</source>
+        <translation>Grow</translation>
+    </message>
+    <message>
+        <source>縮</source>
+        <translation>Shrink</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>揺さぶり</source>
+        <translation>Shake</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotate</translation>
+    </message>
+</context>
+<context>
+    <name>tamble::SoundWindow</name>
+    <message>
+        <source>内蔵シンセサイザー (FluidSynth)</source>
+        <translation>Built-in synthesizer (FluidSynth)</translation>
+    </message>
+    <message>
+        <source>仮想MIDIポート (Tamble)</source>
+        <translation>Virtual MIDI port (Tamble)</translation>
+    </message>
+    <message>
+        <source>サウンド設定</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>MIDIデバイス(&amp;D)</source>
+        <translation>MIDI &amp;device</translation>
+    </message>
+    <message>
+        <source>音色(&amp;T)</source>
+        <translation>&amp;Instruments</translation>
+    </message>
+    <message>
+        <source>伸びた時</source>
+        <translation>Stretched</translation>
+    </message>
+    <message>
+        <source>縮んだ時</source>
+        <translation>Squeezed</translation>
+    </message>
+    <message>
+        <source>ひょろひょろ</source>
+        <translation>Pitch bend</translation>
+    </message>
+    <message>
+        <source>音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>&lt;none&gt;</source>
+        <translation>&lt;none&gt;</translation>
+    </message>
+    <message>
+        <source>スケール</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+</context>
+<context>
     <name>tamble::Translations</name>
     <message>
         <source>%1 の &quot;%2&quot; という言語はありません。日本語で表示します (ja か en を指定してください)</source>
         <translation>unknown language &quot;%2&quot; in %1; showing Japanese (use ja or en)</translation>
+    </message>
+</context>
+<context>
+    <name>tamble::UndoHistory</name>
+    <message>
+        <source>ドラッグ</source>
+        <translation>Drag</translation>
     </message>
 </context>
 <context>

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/NodeBond.h"
-#include "support/BackgroundPainter.h"
-#include "support/QtColour.h"
+#include "model/Structure.h"
+#include "ui/scene/BackgroundPainter.h"
+#include "ui/scene/QtColour.h"
 
 namespace tamble {
 
@@ -15,7 +15,7 @@ namespace {
 // Keeps the strings as DrawStrings emits them.
 class LineRecorder : public StringCanvas {
  public:
-  void SetPenColor(TColor colour) override { pen_ = colour; }
+  void SetPenColor(Colour colour) override { pen_ = colour; }
   void MoveTo(int x, int y) override {
     x_ = x;
     y_ = y;
@@ -28,14 +28,14 @@ class LineRecorder : public StringCanvas {
   std::vector<ReferenceLine> lines;
 
  private:
-  TColor pen_ = 0;
+  Colour pen_ = 0;
   int x_ = 0;
   int y_ = 0;
 };
 
 }  // namespace
 
-std::vector<ReferenceLine> RecordStrings(const NodeBond& model) {
+std::vector<ReferenceLine> RecordStrings(const Structure& model) {
   LineRecorder recorder;
   model.DrawStrings(recorder);
   return std::move(recorder.lines);
@@ -43,7 +43,7 @@ std::vector<ReferenceLine> RecordStrings(const NodeBond& model) {
 
 void ReferencePaint(QPainter& painter, const QSize& client, const QColor& window_colour,
                     BackgroundState* background, BackgroundPainter& background_painter,
-                    const NodeBond& model, const std::vector<ReferenceLine>& lines) {
+                    const Structure& model, const std::vector<ReferenceLine>& lines) {
   if (background) {
     background_painter.Paint(painter, client, window_colour, *background);
   } else {
@@ -55,8 +55,8 @@ void ReferencePaint(QPainter& painter, const QSize& client, const QColor& window
     if (shape->width <= 0 || shape->height <= 0) continue;
     painter.setPen(ToQColor(shape->pen));
     painter.setBrush(ToQColor(shape->brush));
-    painter.drawEllipse(QRectF(shape->left + 0.5, shape->top + 0.5, shape->width - 1.0,
-                               shape->height - 1.0));
+    painter.drawEllipse(
+        QRectF(shape->left + 0.5, shape->top + 0.5, shape->width - 1.0, shape->height - 1.0));
   }
 
   painter.setRenderHint(QPainter::Antialiasing, false);

@@ -15,23 +15,23 @@ class QPainter;
 namespace tamble {
 
 class BackgroundPainter;
-class NodeBond;
+class Structure;
 struct BackgroundState;
 
 // One string as the model's DrawStrings emits it: its colour and its two ends, client pixels.
 struct ReferenceLine {
-  TColor colour;
+  Colour colour;
   int x1, y1, x2, y2;
 };
 
 // The strings `model` draws now, in drawing order.
-std::vector<ReferenceLine> RecordStrings(const NodeBond& model);
+std::vector<ReferenceLine> RecordStrings(const Structure& model);
 
 // Paints the window colour and the background picture (through `background_painter`, which keeps
 // the laid-out picture), the shapes of `model`'s balls, then `lines`, over the client rectangle
 // (0, 0, client). `background` may be null: then only the colour shows.
 void ReferencePaint(QPainter& painter, const QSize& client, const QColor& window_colour,
                     BackgroundState* background, BackgroundPainter& background_painter,
-                    const NodeBond& model, const std::vector<ReferenceLine>& lines);
+                    const Structure& model, const std::vector<ReferenceLine>& lines);
 
 }  // namespace tamble

@@ -4,21 +4,21 @@
 #include <cmath>
 #include <vector>
 
-#include "model/NodeBond.h"
 #include "model/Numeric.h"
+#include "model/Structure.h"
 
 namespace tamble {
 
-void ReferenceStep(NodeBond& m, bool full) {
-  const int cw = m.form ? m.form->ClientWidth() : 0;
-  const int ch = m.form ? m.form->ClientHeight() : 0;
+void ReferenceStep(Structure& m, bool full) {
+  const int cw = m.host ? m.host->ClientWidth() : 0;
+  const int ch = m.host ? m.host->ClientHeight() : 0;
 
   // Springs
-  for (auto& record : m.bonds) {
-    Bond& b = *record;
+  for (auto& record : m.strings) {
+    String& b = *record;
     if (!b.alive) continue;
-    Node& a = *m.nodes[b.node1];
-    Node& c = *m.nodes[b.node2];
+    Ball& a = *m.balls[b.ball1];
+    Ball& c = *m.balls[b.ball2];
     double dx = c.x - a.x, dy = c.y - a.y, dz = m.is3D ? c.z - a.z : 0.0;
     b.length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double f = (m.best_len - b.length) * 0.05 * m.hardness;
@@ -38,12 +38,12 @@ void ReferenceStep(NodeBond& m, bool full) {
 
   // Repulsion: every ordered pair
   if (full) {
-    for (auto& ri : m.nodes) {
-      Node& i = *ri;
+    for (auto& ri : m.balls) {
+      Ball& i = *ri;
       if (!i.alive) continue;
       double sx = 0, sy = 0, sz = 0;
-      for (auto& rj : m.nodes) {
-        const Node& j = *rj;
+      for (auto& rj : m.balls) {
+        const Ball& j = *rj;
         if (&j == &i || !j.alive) continue;
         double dx = j.x - i.x, dy = j.y - i.y, dz = m.is3D ? j.z - i.z : 0.0;
         const double q = (dx * dx + dy * dy + dz * dz) * 0.0001;
@@ -65,13 +65,13 @@ void ReferenceStep(NodeBond& m, bool full) {
   }
 
   // Gravity
-  for (auto& record : m.nodes) record->vy += m.gravity;
+  for (auto& record : m.balls) record->vy += m.gravity;
 
   // Hover brake
   if (m.Hovering()) {
-    Node* nearest = nullptr;
+    Ball* nearest = nullptr;
     double best = 50;
-    for (auto& record : m.nodes) {
+    for (auto& record : m.balls) {
       if (!record->alive) continue;
       const double dx = record->x - m.HoverX(), dy = record->y - m.HoverY();
       const double d = std::sqrt(dx * dx + dy * dy);
@@ -88,8 +88,8 @@ void ReferenceStep(NodeBond& m, bool full) {
 
   // Motion, walls, damping
   int sum_x = 0, sum_y = 0, sum_z = 0, count = 0;
-  for (auto& record : m.nodes) {
-    Node& n = *record;
+  for (auto& record : m.balls) {
+    Ball& n = *record;
     if (!n.alive) continue;
     if (n.held) {
       n.z = m.is3D ? m.center_z : kMiddleDepth;
@@ -149,23 +149,24 @@ void ReferenceStep(NodeBond& m, bool full) {
 
   // Stacking order, on a copy of the list
   static uint64_t stack_counter = 0;
-  std::vector<Node*> order;
-  for (auto& record : m.nodes) order.push_back(record.get());
-  std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+  std::vector<Ball*> order;
+  for (auto& record : m.balls) order.push_back(record.get());
+  std::stable_sort(order.begin(), order.end(), [](const Ball* a, const Ball* b) {
     return (std::isnan(a->z) ? -INFINITY : a->z) < (std::isnan(b->z) ? -INFINITY : b->z);
   });
-  for (Node* n : order) {
+  for (Ball* n : order) {
     if (n->alive) n->shape->stack_order = ++stack_counter;
   }
 
   // Placement
-  for (auto& record : m.nodes) {
-    Node& n = *record;
+  for (auto& record : m.balls) {
+    Ball& n = *record;
     if (!n.alive) continue;
     n.z += shift;
     n.shape->left = TruncToInt(n.x);
     n.shape->top = TruncToInt(n.y);
-    const int size = m.is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
+    const int size =
+        m.is3D ? TruncToInt(((n.z - kMiddleDepth) * 0.5 * 0.002 + 1) * m.ball_d) : m.ball_d;
     n.shape->width = n.shape->height = size;
   }
 

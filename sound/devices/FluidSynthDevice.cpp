@@ -163,7 +163,8 @@ int FluidSynthOutput::Open(const SystemMidiOptions& options, std::unique_ptr<Mid
 
   // The driver is started before the SoundFont is in: until then the synthesizer plays silence.
   for (const std::string& name : AudioDriverCandidates(options.audio_driver)) {
-    if (!name.empty() && fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
+    if (!name.empty() &&
+        fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
       continue;  // a driver this FluidSynth doesn't have
     }
     const bool sdl = name == "sdl2";
@@ -204,7 +205,7 @@ FluidSynthOutput::FluidSynthOutput(std::unique_ptr<State> state) : state_(std::m
 
 FluidSynthOutput::~FluidSynthOutput() = default;
 
-int FluidSynthOutput::ShortMsg(uint32_t packed) {
+int FluidSynthOutput::Send(uint32_t packed) {
   uint8_t bytes[3];
   if (WireBytes(packed, bytes) == 0) return kMidiError;
   {

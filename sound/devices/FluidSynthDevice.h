@@ -63,7 +63,7 @@ class FluidSynthOutput : public MidiOutput {
  public:
   static int Open(const SystemMidiOptions& options, std::unique_ptr<MidiOutput>* out);
   ~FluidSynthOutput() override;
-  int ShortMsg(uint32_t packed) override;
+  int Send(uint32_t packed) override;
 
   // Waits until the SoundFont has loaded (true) or failed to (false), at most `limit`.
   bool WaitLoaded(std::chrono::milliseconds limit);

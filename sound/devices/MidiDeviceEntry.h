@@ -15,7 +15,7 @@
 namespace tamble {
 
 struct MidiDeviceEntry {
-  std::string name;  // the name the sound dialog shows; empty when it could not be read
+  std::string name;         // the name the sound dialog shows; empty when it could not be read
   bool is_default = false;  // opened for kDefaultMidiDevice (the first such entry wins)
   // Opens the device: kMidiOk and *out set, or a failure result and *out null. Never throws.
   std::function<int(std::unique_ptr<MidiOutput>* out)> open;
@@ -46,7 +46,7 @@ class DeviceListContext {
 // byte (which can't travel in a short message). Real devices drop malformed messages rather than
 // pass a corrupt byte stream on, where a stray status byte would change the meaning of what follows.
 inline int WireBytes(uint32_t packed, uint8_t bytes[3]) {
-  const int n = ShortMsgBytes(packed, bytes);
+  const int n = PackedMessageBytes(packed, bytes);
   if (bytes[0] < 0x80 || bytes[0] == 0xF0 || bytes[0] == 0xF7) return 0;
   for (int i = 1; i < n; ++i) {
     if (bytes[i] >= 0x80) return 0;

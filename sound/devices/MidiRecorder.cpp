@@ -18,7 +18,7 @@ class RecordingOutput : public MidiOutput {
     --recorder_.open_count_;
     recorder_.events.push_back({MidiRecorder::Event::kClose, device_, 0, Now()});
   }
-  int ShortMsg(uint32_t packed) override {
+  int Send(uint32_t packed) override {
     recorder_.events.push_back({MidiRecorder::Event::kMessage, device_, packed, Now()});
     return kMidiOk;
   }
@@ -28,9 +28,9 @@ class RecordingOutput : public MidiOutput {
   int device_;
 };
 
-unsigned MidiRecorder::GetNumDevs() const { return static_cast<unsigned>(device_names.size()); }
+unsigned MidiRecorder::DeviceCount() const { return static_cast<unsigned>(device_names.size()); }
 
-int MidiRecorder::GetDevName(unsigned index, std::string* name) const {
+int MidiRecorder::DeviceName(unsigned index, std::string* name) const {
   if (index >= device_names.size()) return kMidiBadDeviceId;
   if (unnamed.count(index)) return kMidiError;
   *name = device_names[index];
@@ -52,7 +52,7 @@ std::vector<std::vector<uint8_t>> MidiRecorder::Messages() const {
   for (const Event& e : events) {
     if (e.kind != Event::kMessage) continue;
     uint8_t bytes[3];
-    const int n = ShortMsgBytes(e.packed, bytes);
+    const int n = PackedMessageBytes(e.packed, bytes);
     messages.emplace_back(bytes, bytes + n);
   }
   return messages;

@@ -18,8 +18,8 @@ class MidiRecorder : public MidiOutService {
  public:
   struct Event {
     enum Kind { kOpen, kMessage, kClose } kind;
-    int device;       // the device the event concerns
-    uint32_t packed;  // the packed message (kMessage only)
+    int device;                                  // the device the event concerns
+    uint32_t packed;                             // the packed message (kMessage only)
     std::chrono::steady_clock::time_point at{};  // when it came
   };
 
@@ -31,8 +31,8 @@ class MidiRecorder : public MidiOutService {
   std::set<unsigned> unnamed;             // device indices whose name cannot be read
   std::vector<Event> events;              // everything seen, oldest first
 
-  unsigned GetNumDevs() const override;
-  int GetDevName(unsigned index, std::string* name) const override;
+  unsigned DeviceCount() const override;
+  int DeviceName(unsigned index, std::string* name) const override;
   int Open(int id, std::unique_ptr<MidiOutput>* out) override;
 
   // The wire bytes of every message recorded, oldest first.

@@ -94,7 +94,7 @@ RtMidiOutput::~RtMidiOutput() {
   state_->out->closePort();
 }
 
-int RtMidiOutput::ShortMsg(uint32_t packed) {
+int RtMidiOutput::Send(uint32_t packed) {
   uint8_t bytes[3];
   const int n = WireBytes(packed, bytes);
   if (n == 0) return kMidiError;

@@ -25,7 +25,7 @@ class RtMidiOutput : public MidiOutput {
   static int OpenVirtual(Api api, const std::string& port_name, std::unique_ptr<MidiOutput>* out);
 
   ~RtMidiOutput() override;
-  int ShortMsg(uint32_t packed) override;
+  int Send(uint32_t packed) override;
 
   struct State;
 

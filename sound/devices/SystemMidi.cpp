@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "TambleInstallDirs.h"
-
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/MidiDeviceEntry.h"
 #include "sound/devices/QuietAudio.h"
@@ -59,9 +58,9 @@ class SystemMidiService : public MidiOutService {
     }
   }
 
-  unsigned GetNumDevs() const override { return static_cast<unsigned>(devices_.size()); }
+  unsigned DeviceCount() const override { return static_cast<unsigned>(devices_.size()); }
 
-  int GetDevName(unsigned index, std::string* name) const override {
+  int DeviceName(unsigned index, std::string* name) const override {
     if (index >= devices_.size()) return kMidiBadDeviceId;
     if (devices_[index].name.empty()) return kMidiError;
     *name = devices_[index].name;

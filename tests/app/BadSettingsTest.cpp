@@ -6,13 +6,13 @@
 #include <climits>
 #include <cmath>
 
-#include "app/IniFile.h"
-#include "dialogs/PrmDlg.h"
-#include "dialogs/SndDlg.h"
-#include "dialogs/DsgnDlg.h"
+#include "settings/IniFile.h"
 #include "sound/MidiPort.h"
-#include "tests/app/ProgramFixture.h"
-#include "tests/app/SettingsKeys.h"
+#include "tests/helpers/ProgramFixture.h"
+#include "tests/settings/SettingsKeys.h"
+#include "ui/tool_windows/DesignWindow.h"
+#include "ui/tool_windows/ParameterWindow.h"
+#include "ui/tool_windows/SoundWindow.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -21,12 +21,12 @@ namespace {
 
 // What the running program holds for a key, in the form ExpectedSetting gives.
 QString Live(Program& p, const SettingRow& k) {
-  TTambleMainForm& main = p.Main();
-  if (k.key == "ShowParamDlg") return QString::number(p.windows->ParamDlg->isVisible());
+  MainWindow& main = p.Main();
+  if (k.key == "ShowParamDlg") return QString::number(p.windows->parameter_window->isVisible());
   if (k.key == "LastFile") return main.Startup().LastFile;
   SettingsPlaces places;
-  places.port = &main.MidiPort();
-  places.model = &main.Model();
+  places.port = &main.Edit().port();
+  places.model = &main.Edit().model();
   places.background = &main.Background();
   return HeldSetting(k, places);
 }
@@ -96,33 +96,37 @@ class BadSettingsTest : public QObject {
         QString expected = ExpectedSetting(k, v);
         if (expected == "unreadable") expected = k.default_text;
         if (k.key == "BgImage") expected = "";  // names no file
-        QVERIFY2(Live(p, k) == expected,
-                 qPrintable(k.key + ": " + Live(p, k).left(40) + " instead of " + expected.left(40)));
+        QVERIFY2(Live(p, k) == expected, qPrintable(k.key + ": " + Live(p, k).left(40) +
+                                                    " instead of " + expected.left(40)));
       }
     }
     QCOMPARE(p.Main().Startup().LastFile, QString());  // names no file: the start ring instead
-    QCOMPARE(p.Model().nodes.size(), size_t(12));
-    QCOMPARE(p.windows->ParamDlg->isVisible(), param_shown);
+    QCOMPARE(p.Model().balls.size(), size_t(12));
+    QCOMPARE(p.windows->parameter_window->isVisible(), param_shown);
     // "Version" is raised to 86 when it reads below, and otherwise left as it stands.
     const int version = ExpectedSetting(*FindSetting(kGeneralSection, "Version"), v).toInt();
     QCOMPARE(p.IniValue("General", "Version"), version < 86 ? QStringLiteral("86") : v.text);
 
     // Every window lies where a window system can put it.
-    for (QWidget* w : std::initializer_list<QWidget*>{&p.Main(), p.windows->SoundDlg,
-                                                      p.windows->DesignDlg, p.windows->ParamDlg}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{&p.Main(), p.windows->sound_window,
+                                         p.windows->design_window, p.windows->parameter_window}) {
       const QRect r = w->geometry();
       QVERIFY2(std::abs(r.left()) <= 32767 && std::abs(r.top()) <= 32767 && r.width() <= 32767 &&
                    r.height() <= 32767,
                qPrintable(w->objectName() + QStringLiteral(" at %1,%2 %3x%4")
-                                                .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())));
+                                                .arg(r.left())
+                                                .arg(r.top())
+                                                .arg(r.width())
+                                                .arg(r.height())));
     }
 
     // Ticks and a frame: every ball stays a number.
-    for (int i = 0; i < 20; ++i) p.Main().Timer1Timer();
-    BackShape(p.Main())->grab();
+    for (int i = 0; i < 20; ++i) p.Main().Tick();
+    Scene(p.Main())->grab();
     bool finite = true;
-    for (const auto& node : p.Model().nodes) {
-      finite &= std::isfinite(node->x) && std::isfinite(node->y) && std::isfinite(node->z);
+    for (const auto& ball : p.Model().balls) {
+      finite &= std::isfinite(ball->x) && std::isfinite(ball->y) && std::isfinite(ball->z);
     }
     QVERIFY(finite);
     for (const auto& message : p.midi.Messages()) QVERIFY(WellFormed(message));

@@ -17,15 +17,14 @@ class CommandLineTest : public QObject {
     QTest::newRow("nothing") << QStringList{} << int(Action::Run) << "";
     QTest::newRow("help") << QStringList{"--help"} << int(Action::PrintHelp) << "--version";
     QTest::newRow("short help") << QStringList{"-h"} << int(Action::PrintHelp) << "--help";
-    QTest::newRow("help names the program") << QStringList{"--help"} << int(Action::PrintHelp)
-                                            << "tamble";
+    QTest::newRow("help names the program")
+        << QStringList{"--help"} << int(Action::PrintHelp) << "tamble";
     QTest::newRow("version") << QStringList{"--version"} << int(Action::PrintVersion)
                              << "Tamble 1.0.1.0\n";
     QTest::newRow("help wins over version")
         << QStringList{"--version", "--help"} << int(Action::PrintHelp) << "--help";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Fail) << "bogus";
-    QTest::newRow("stray argument") << QStringList{"model.DAT"} << int(Action::Fail)
-                                    << "model.DAT";
+    QTest::newRow("stray argument") << QStringList{"model.DAT"} << int(Action::Fail) << "model.DAT";
     QTest::newRow("Qt's platform option")
         << QStringList{"-platform", "offscreen"} << int(Action::Run) << "";
     QTest::newRow("a session manager's restart")
@@ -33,14 +32,15 @@ class CommandLineTest : public QObject {
     QTest::newRow("Qt flag") << QStringList{"-reverse"} << int(Action::Run) << "";
     QTest::newRow("help lists the render options")
         << QStringList{"--help"} << int(Action::PrintHelp) << "--settings";
-    QTest::newRow("render") << QStringList{"--render", "m.DAT", "--seconds", "60", "--output", "o.mid"}
+    QTest::newRow("render") << QStringList{"--render", "m.DAT",    "--seconds",
+                                           "60",       "--output", "o.mid"}
                             << int(Action::Render) << "";
     QTest::newRow("render with settings, options in any order")
-        << QStringList{"--output", "o.OGG", "--settings", "x.INI", "--seconds", "0.05", "--render",
-                       "m.DAT"}
+        << QStringList{"--output",  "o.OGG", "--settings", "x.INI",
+                       "--seconds", "0.05",  "--render",   "m.DAT"}
         << int(Action::Render) << "";
-    QTest::newRow("render without seconds")
-        << QStringList{"--render", "m.DAT", "--output", "o.mid"} << int(Action::Fail) << "--seconds";
+    QTest::newRow("render without seconds") << QStringList{"--render", "m.DAT", "--output", "o.mid"}
+                                            << int(Action::Fail) << "--seconds";
     QTest::newRow("render without output")
         << QStringList{"--render", "m.DAT", "--seconds", "1"} << int(Action::Fail) << "--output";
     QTest::newRow("render without a model")
@@ -68,10 +68,10 @@ class CommandLineTest : public QObject {
     QTest::newRow("a language") << QStringList{"--lang", "en"} << int(Action::Run) << "";
     QTest::newRow("a language the program lacks: warned about later")
         << QStringList{"--lang", "xx"} << int(Action::Run) << "";
-    QTest::newRow("a language without its value") << QStringList{"--lang"} << int(Action::Fail)
-                                                  << "lang";
-    QTest::newRow("help lists the language") << QStringList{"--help"} << int(Action::PrintHelp)
-                                             << "--lang <ja|en>";
+    QTest::newRow("a language without its value")
+        << QStringList{"--lang"} << int(Action::Fail) << "lang";
+    QTest::newRow("help lists the language")
+        << QStringList{"--help"} << int(Action::PrintHelp) << "--lang <ja|en>";
   }
 
   // --lang is kept whatever else the line asks, so that the answer comes in that language.

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "app/TambleApplication.h"
-#include "tests/support/ScriptedPrompts.h"
+#include "tests/helpers/ScriptedPrompts.h"
 
 using namespace tamble;
 
@@ -67,8 +67,8 @@ class EntryTest : public QObject {
   void init() {
     QVERIFY(home_.isValid());
     QVERIFY(runtime_.isValid());
-    QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime_.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("TAMBLE_HOME", home_.path().toUtf8());
     for (const QString& name : QDir(home_.path()).entryList(QDir::Files)) {
       QFile::remove(home_.filePath(name));
@@ -144,7 +144,8 @@ class EntryTest : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray settings = f.readAll();
     // The last key written at closing is there.
-    QVERIFY2(settings.contains("[Design]") && settings.contains("HideTitlebar=0"), settings.constData());
+    QVERIFY2(settings.contains("[Design]") && settings.contains("HideTitlebar=0"),
+             settings.constData());
     QVERIFY(settings.contains("LastFile=" + home_.filePath("Default.DAT").toUtf8()));
   }
 
@@ -155,9 +156,12 @@ class EntryTest : public QObject {
     QTest::addColumn<int>("exit_code");
     QTest::addColumn<QString>("out_contains");
     QTest::addColumn<QString>("err_contains");
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tamble 1.0.1.0\n" << "";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--version" << "";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "bogus";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tamble 1.0.1.0\n"
+                             << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--version"
+                          << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                    << "bogus";
   }
   void TheCommandLineIsAnsweredWithoutADisplayOrTheLock() {
     QFETCH(QStringList, arguments);
@@ -211,8 +215,8 @@ class EntryTest : public QObject {
                                << 0 << english_help << "" << 0;
     QTest::newRow("TAMBLE_LANG") << QStringList{"--help"} << QStringList{"TAMBLE_LANG=en"} << none
                                  << 0 << english_help << "" << 0;
-    QTest::newRow("the settings file") << QStringList{"--help"} << QStringList{} << "en" << 0
-                                       << english_help << "" << 0;
+    QTest::newRow("the settings file")
+        << QStringList{"--help"} << QStringList{} << "en" << 0 << english_help << "" << 0;
     QTest::newRow("--lang over TAMBLE_LANG")
         << QStringList{"--help", "--lang", "ja"} << QStringList{"TAMBLE_LANG=en"} << "en" << 0
         << japanese_help << "" << 0;

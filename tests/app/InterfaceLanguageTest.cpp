@@ -12,29 +12,29 @@
 #include <QTextBrowser>
 #include <functional>
 
-#include "app/DataFolder.h"
-#include "app/ExportMessages.h"
-#include "app/IniFile.h"
-#include "app/ProgramSettings.h"
 #include "app/TambleApplication.h"
-#include "app/Translations.h"
-#include "app/UserMessages.h"
-#include "dialogs/About.h"
-#include "dialogs/DsgnDlg.h"
-#include "dialogs/HelpWindow.h"
-#include "dialogs/PrmDlg.h"
-#include "dialogs/SndDlg.h"
 #include "export/ExportFormat.h"
-#include "model/TextFile.h"
+#include "language/ExportMessages.h"
+#include "language/Translations.h"
+#include "language/UserMessages.h"
+#include "model/file/TextFile.h"
+#include "settings/DataFolder.h"
+#include "settings/IniFile.h"
+#include "settings/PictureFile.h"
+#include "settings/ProgramSettings.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/VirtualMidiPort.h"
-#include "support/Help.h"
-#include "support/Usr_wic.h"
-#include "tests/app/ProgramFixture.h"
-#include "tests/support/LanguageScope.h"
-#include "tests/support/ShownTexts.h"
-#include "tests/support/UrlRecorder.h"
+#include "tests/helpers/LanguageScope.h"
+#include "tests/helpers/ProgramFixture.h"
+#include "tests/helpers/ShownTexts.h"
+#include "tests/helpers/UrlRecorder.h"
+#include "ui/dialogs/AboutBox.h"
+#include "ui/help/Help.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/tool_windows/DesignWindow.h"
+#include "ui/tool_windows/ParameterWindow.h"
+#include "ui/tool_windows/SoundWindow.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -46,12 +46,12 @@ constexpr int kHelpContexts[] = {kHelpMainWindow, kHelpSettingsAndMouse, kHelpSo
                                  kHelpFileMenu};
 
 // The main window's menus: the menu bar's and the popup menu.
-QList<QMenu*> Menus(const TTambleMainForm& main) {
+QList<QMenu*> Menus(const MainWindow& main) {
   QList<QMenu*> menus;
   for (QAction* action : main.menuBar()->actions()) {
     if (action->menu()) menus << action->menu();
   }
-  menus << PopupMenu1(main);
+  menus << PopupMenu(main);
   return menus;
 }
 
@@ -64,25 +64,24 @@ QList<QMenu*> MenuTree(QMenu* menu) {
   return menus;
 }
 
-QAction* LanguageItem(const TTambleMainForm& main, InterfaceLanguage language) {
-  return Component<QAction>(
-      main, qPrintable("Language_" + LanguageCode(language) + "_Item"));
+QAction* LanguageMenu(const MainWindow& main, InterfaceLanguage language) {
+  return Component<QAction>(main, qPrintable("Language_" + LanguageCode(language) + "_Item"));
 }
 
 // What the program shows in its windows and menus, with where each thing is: the same however
 // the program came to be in its language.
 QStringList Snapshot(Program& p) {
-  TTambleMainForm& main = p.Main();
+  MainWindow& main = p.Main();
   QStringList shown = ShownTexts(main);
   for (QMenu* menu : Menus(main)) shown << MenuTexts(*menu);
-  for (QWidget* window : {static_cast<QWidget*>(p.windows->SoundDlg),
-                          static_cast<QWidget*>(p.windows->ParamDlg),
-                          static_cast<QWidget*>(p.windows->DesignDlg),
-                          static_cast<QWidget*>(p.windows->AboutBox)}) {
+  for (QWidget* window : {static_cast<QWidget*>(p.windows->sound_window),
+                          static_cast<QWidget*>(p.windows->parameter_window),
+                          static_cast<QWidget*>(p.windows->design_window),
+                          static_cast<QWidget*>(p.windows->about_box)}) {
     shown << ShownTexts(*window) << Geometries(*window);
   }
-  if (THelpWindow* help = p.windows->Help->Window()) {
-    shown << ShownTexts(*help) << help->CurrentPage().toString() << help->Browser->toPlainText();
+  if (HelpWindow* help = p.windows->help->Window()) {
+    shown << ShownTexts(*help) << help->CurrentPage().toString() << help->browser->toPlainText();
   }
   // Each program has a folder of its own, which the main window's title names.
   shown.replaceInStrings(p.home.path(), QStringLiteral("<home>"));
@@ -91,9 +90,9 @@ QStringList Snapshot(Program& p) {
 
 // Shows every window of the program: the tool windows and a help page.
 void ShowEverything(Program& p) {
-  for (QWidget* window : {static_cast<QWidget*>(p.windows->SoundDlg),
-                          static_cast<QWidget*>(p.windows->ParamDlg),
-                          static_cast<QWidget*>(p.windows->DesignDlg)}) {
+  for (QWidget* window : {static_cast<QWidget*>(p.windows->sound_window),
+                          static_cast<QWidget*>(p.windows->parameter_window),
+                          static_cast<QWidget*>(p.windows->design_window)}) {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
@@ -119,35 +118,35 @@ class InterfaceLanguageTest : public QObject {
     p.WriteIni("[Parameters]\ndecay=x\n");
     p.midi.device_names = {kBuiltInSynthName, "Midi Through Port-0", kVirtualPortName};
     p.Start();
-    TTambleMainForm& main = p.Main();
+    MainWindow& main = p.Main();
     ShowEverything(p);
     // Every window, menu and submenu, the popup menu with every item it may show.
-    PopRestoreItem(main)->setVisible(true);
+    RestoreSizeItem(main)->setVisible(true);
     QStringList shown = Snapshot(p);
 
     // Every help page, as each help context opens it.
-    THelpWindow* help = p.windows->Help->Window();
+    HelpWindow* help = p.windows->help->Window();
     QVERIFY(help);
     for (int context : kHelpContexts) {
       ShowHelpContext(context);
       QVERIFY2(help->CurrentPage().path().contains("/en/"), qPrintable(help->CurrentPage().path()));
-      shown << help->Browser->documentTitle() << help->Browser->toPlainText();
+      shown << help->browser->documentTitle() << help->browser->toPlainText();
     }
     ShowHelpContents();
-    shown << help->Browser->documentTitle() << help->Browser->toPlainText();
+    shown << help->browser->documentTitle() << help->browser->toPlainText();
     help->ShowHelpPage(QUrl::fromLocalFile(HelpFolder() + "/no-such-page.html"));
-    shown << help->MessageLabel->text();
+    shown << help->message_label->text();
 
     // The file dialogs: open, save as, export, the background picture.
     p.prompts.file_answers = {std::nullopt};
-    FileOpenItem(main)->trigger();
+    OpenItem(main)->trigger();
     p.prompts.file_answers = {QDir(p.home.path()).filePath("no-such-folder/x.DAT")};
-    FileSaveAsItem(main)->trigger();  // a file that cannot be written: a message
+    SaveAsItem(main)->trigger();  // a file that cannot be written: a message
     QTemporaryDir out;
-    main.MidiPort().NoteOn(0, 64, 100);
-    main.MidiPort().NoteOn(0, 64, 0);
+    main.Edit().port().NoteOn(0, 64, 100);
+    main.Edit().port().NoteOn(0, 64, 0);
     p.prompts.file_answers = {out.filePath("played.mid")};
-    main.findChild<QAction*>(QStringLiteral("FileExportItem"))->trigger();
+    main.findChild<QAction*>(QStringLiteral("ExportItem"))->trigger();
     // The progress dialog, made at once and shown only for a long export.
     if (auto* progress = main.findChild<QProgressDialog*>()) {
       shown << progress->labelText() << progress->windowTitle();
@@ -155,7 +154,7 @@ class InterfaceLanguageTest : public QObject {
         shown << button->text();
       }
     }
-    const QAction* export_item = main.findChild<QAction*>(QStringLiteral("FileExportItem"));
+    const QAction* export_item = main.findChild<QAction*>(QStringLiteral("ExportItem"));
     QTRY_VERIFY_WITH_TIMEOUT(export_item->isEnabled(), 30000);
     const QString not_a_picture = out.filePath("notes.png");
     {
@@ -164,7 +163,7 @@ class InterfaceLanguageTest : public QObject {
       file.write("no picture");
     }
     p.prompts.file_answers = {not_a_picture};
-    p.windows->DesignDlg->BgImgBtn->click();
+    p.windows->design_window->choose_picture_button->click();
     for (const FileDialogOptions& asked : p.prompts.file_questions) {
       shown << asked.title << asked.filter;
     }
@@ -174,7 +173,7 @@ class InterfaceLanguageTest : public QObject {
     // settings at closing.
     Program silent;
     silent.Start(false);
-    silent.Main().findChild<QAction*>(QStringLiteral("FileExportItem"))->trigger();
+    silent.Main().findChild<QAction*>(QStringLiteral("ExportItem"))->trigger();
     QVERIFY(QFile::remove(silent.IniPath()));
     QVERIFY(QDir().mkpath(silent.IniPath()));
     silent.Main().close();
@@ -206,7 +205,7 @@ class InterfaceLanguageTest : public QObject {
     }
     QVERIFY2(japanese.isEmpty(), qPrintable(japanese.join("\n")));
     // The program's own devices are named in English; the system's keep their names.
-    const QComboBox* devices = p.windows->SoundDlg->MidiOutDevCombo;
+    const QComboBox* devices = p.windows->sound_window->device_list;
     QCOMPARE(devices->itemText(0), QStringLiteral("Built-in synthesizer (FluidSynth)"));
     QCOMPARE(devices->itemText(1), QStringLiteral("Midi Through Port-0"));
     QCOMPARE(devices->itemText(2), QStringLiteral("Virtual MIDI port (Tamble)"));
@@ -225,8 +224,8 @@ class InterfaceLanguageTest : public QObject {
     const LanguageScope scope(LanguageOfRow(language));
     Program p;
     p.Start();
-    TTambleMainForm& main = p.Main();
-    PopRestoreItem(main)->setVisible(true);
+    MainWindow& main = p.Main();
+    RestoreSizeItem(main)->setVisible(true);
     QMenu bar;  // the menu bar's own items, as a menu
     for (QAction* action : main.menuBar()->actions()) bar.addAction(action);
     QStringList clashes = MnemonicClashes(bar);
@@ -243,9 +242,9 @@ class InterfaceLanguageTest : public QObject {
         for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
         return list;
       };
-      QCOMPARE(texts(File1(main)), QStringList({"&Open...", "&Save", "Save &As...",
-                                                "&Export Performance...", "-", "E&xit"}));
-      QCOMPARE(texts(Help1(main)), QStringList({"&Contents", "&About Tamble"}));
+      QCOMPARE(texts(FileMenu(main)), QStringList({"&Open...", "&Save", "Save &As...",
+                                                   "&Export Performance...", "-", "E&xit"}));
+      QCOMPARE(texts(HelpMenu(main)), QStringList({"&Contents", "&About Tamble"}));
     }
   }
 
@@ -268,21 +267,21 @@ class InterfaceLanguageTest : public QObject {
     const QStringList japanese = Snapshot(p);
     QVERIFY(japanese != english);
 
-    LanguageItem(p.Main(), InterfaceLanguage::kEnglish)->trigger();
+    LanguageMenu(p.Main(), InterfaceLanguage::kEnglish)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(CurrentInterfaceLanguage(), InterfaceLanguage::kEnglish);
     QCOMPARE(Snapshot(p), english);
     // The help window shows the same section in English, with no history of the other language.
-    THelpWindow* help = p.windows->Help->Window();
+    HelpWindow* help = p.windows->help->Window();
     QCOMPARE(help->CurrentPage(), QUrl::fromLocalFile(HelpFolder() + "/sound.html"));
     QVERIFY(HelpFolder().endsWith("/en"));
-    QCOMPARE(help->Browser->source().fragment(), QStringLiteral("context-3"));
-    QVERIFY(!help->Browser->isBackwardAvailable());
-    emit Setup1(p.Main())->aboutToShow();
-    QVERIFY(LanguageItem(p.Main(), InterfaceLanguage::kEnglish)->isChecked());
-    QVERIFY(!LanguageItem(p.Main(), InterfaceLanguage::kJapanese)->isChecked());
+    QCOMPARE(help->browser->source().fragment(), QStringLiteral("context-3"));
+    QVERIFY(!help->browser->isBackwardAvailable());
+    emit SettingsMenu(p.Main())->aboutToShow();
+    QVERIFY(LanguageMenu(p.Main(), InterfaceLanguage::kEnglish)->isChecked());
+    QVERIFY(!LanguageMenu(p.Main(), InterfaceLanguage::kJapanese)->isChecked());
 
-    LanguageItem(p.Main(), InterfaceLanguage::kJapanese)->trigger();
+    LanguageMenu(p.Main(), InterfaceLanguage::kJapanese)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(Snapshot(p), japanese);
     // Qt's own texts came back in Japanese.
@@ -292,15 +291,23 @@ class InterfaceLanguageTest : public QObject {
   // The settings file keeps the language the user chose in the menu, and nothing when they chose
   // none: a language kept earlier stays as it is.
   void TheChosenLanguageIsKeptForTheNextStart_data() {
-    QTest::addColumn<QString>("before");   // the file's Language before the run; null: none
-    QTest::addColumn<QString>("chosen");   // the item chosen; empty: none
-    QTest::addColumn<QString>("after");    // the file's Language after the run; null: none
+    QTest::addColumn<QString>("before");  // the file's Language before the run; null: none
+    QTest::addColumn<QString>("chosen");  // the item chosen; empty: none
+    QTest::addColumn<QString>("after");   // the file's Language after the run; null: none
     QTest::newRow("nothing chosen, nothing kept") << QString() << "" << QString();
-    QTest::newRow("nothing chosen, the kept one stays") << "en" << "" << "en";
-    QTest::newRow("nothing chosen, even an unknown one stays") << "xx" << "" << "xx";
-    QTest::newRow("English chosen") << QString() << "en" << "en";
-    QTest::newRow("Japanese chosen over English") << "en" << "ja" << "ja";
-    QTest::newRow("Japanese chosen while in Japanese") << QString() << "ja" << "ja";
+    QTest::newRow("nothing chosen, the kept one stays") << "en"
+                                                        << ""
+                                                        << "en";
+    QTest::newRow("nothing chosen, even an unknown one stays") << "xx"
+                                                               << ""
+                                                               << "xx";
+    QTest::newRow("English chosen") << QString() << "en"
+                                    << "en";
+    QTest::newRow("Japanese chosen over English") << "en"
+                                                  << "ja"
+                                                  << "ja";
+    QTest::newRow("Japanese chosen while in Japanese") << QString() << "ja"
+                                                       << "ja";
   }
   void TheChosenLanguageIsKeptForTheNextStart() {
     QFETCH(QString, before);
@@ -310,11 +317,11 @@ class InterfaceLanguageTest : public QObject {
     Program p;
     if (!before.isNull()) p.WriteIni("[General]\nLanguage=" + before + "\n");
     p.Start();
-    if (!chosen.isEmpty()) LanguageItem(p.Main(), LanguageOfRow(chosen))->trigger();
+    if (!chosen.isEmpty()) LanguageMenu(p.Main(), LanguageOfRow(chosen))->trigger();
     p.Stop();
     QCOMPARE(p.IniValue("General", "Language"), after);
     if (!after.isNull()) {
-      TIniFile ini(p.IniPath());
+      IniFile ini(p.IniPath());
       QCOMPARE(ReadLanguageSetting(ini), after);
     }
   }

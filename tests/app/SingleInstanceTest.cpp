@@ -20,8 +20,8 @@ class SingleInstanceTest : public QObject {
     QVERIFY(runtime_.isValid());
     qputenv("TAMBLE_HOME", home_.path().toUtf8());
     // The user's runtime folder, as the system makes it: the user's alone.
-    QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime_.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
   }
 

@@ -30,8 +30,8 @@ class StartupProbeTest : public QObject {
   void TheProgramWritesItsStartUpTimeAtItsFirstTick() {
     QTemporaryDir home, runtime;
     QVERIFY(home.isValid() && runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString probe = home.filePath("probe.txt");
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -17,8 +17,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Translations.h"
-#include "tests/sound/ChildProcess.h"
+#include "language/Translations.h"
+#include "tests/sound/devices/ChildProcess.h"
 
 namespace {
 
@@ -171,8 +171,8 @@ void WindowManagerTest::init() {
   runtime_ = std::make_unique<QTemporaryDir>();
   QVERIFY(home_->isValid());
   QVERIFY(runtime_->isValid());
-  QFile::setPermissions(runtime_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+  QFile::setPermissions(runtime_->path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   qputenv("TAMBLE_HOME", Home().toUtf8());
 }
 
@@ -315,12 +315,15 @@ std::unique_ptr<Copy> WindowManagerTest::StartWithParameterWindow(quint32* main,
 // --- Modal dialogs and message boxes above the tool windows --------------------------------------
 
 void WindowManagerTest::ADialogLiesAboveTheParameterWindow_data() {
-  QTest::addColumn<QStringList>("keys");   // open it from the main window's menus
+  QTest::addColumn<QStringList>("keys");  // open it from the main window's menus
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("close_key");
-  QTest::newRow("about-box") << QStringList{"alt+h", "a"} << "ﾊﾞｰｼﾞｮﾝ情報" << "Return";
-  QTest::newRow("file-dialog") << QStringList{"alt+f", "o"} << "開く" << "Escape";
-  QTest::newRow("save-dialog") << QStringList{"alt+f", "a"} << "保存" << "Escape";
+  QTest::newRow("about-box") << QStringList{"alt+h", "a"} << "ﾊﾞｰｼﾞｮﾝ情報"
+                             << "Return";
+  QTest::newRow("file-dialog") << QStringList{"alt+f", "o"} << "開く"
+                               << "Escape";
+  QTest::newRow("save-dialog") << QStringList{"alt+f", "a"} << "保存"
+                               << "Escape";
 }
 
 void WindowManagerTest::ADialogLiesAboveTheParameterWindow() {

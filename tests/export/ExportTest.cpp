@@ -17,8 +17,8 @@
 #include "export/OfflineRender.h"
 #include "export/OggSerial.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tests/TempFolder.h"
-#include "tests/support/FileSizeLimit.h"
+#include "tests/helpers/FileSizeLimit.h"
+#include "tests/helpers/TempFolder.h"
 
 namespace tamble {
 namespace {
@@ -51,18 +51,19 @@ void Play(Played& p, const std::vector<Note>& notes, int64_t after_us) {
     messages.push_back({n.on_us, Msg(0x90 | n.channel, n.note, n.velocity)});
     messages.push_back({n.off_us, Msg(0x90 | n.channel, n.note, 0)});
   }
-  std::stable_sort(messages.begin(), messages.end(),
-                   [](const TimedMessage& a, const TimedMessage& b) { return a.time_us < b.time_us; });
+  std::stable_sort(
+      messages.begin(), messages.end(),
+      [](const TimedMessage& a, const TimedMessage& b) { return a.time_us < b.time_us; });
   for (const TimedMessage& m : messages) {
-    p.At(m.time_us).SendShortMsg(m.packed & 0xFF, m.packed >> 8 & 0xFF, m.packed >> 16 & 0xFF);
+    p.At(m.time_us).Send(m.packed & 0xFF, m.packed >> 8 & 0xFF, m.packed >> 16 & 0xFF);
   }
   p.clock.now_us = messages.back().time_us + after_us;
 }
 
 // The General MIDI SoundFont the built-in synthesizer uses.
-#define REQUIRE_SOUNDFONT()                                                                      \
-  const std::string soundfont = ExportSoundFont();                                               \
-  ASSERT_FALSE(soundfont.empty())                                                                \
+#define REQUIRE_SOUNDFONT()                        \
+  const std::string soundfont = ExportSoundFont(); \
+  ASSERT_FALSE(soundfont.empty())                  \
       << "no General MIDI SoundFont (Debian: timgm6mb-soundfont; or set TAMBLE_SOUNDFONT)"
 
 // --- The span of a file --------------------------------------------------------------------------
@@ -76,11 +77,11 @@ TEST(Performance, StartsASecondBeforeTheFirstNoteWithTheChannelsSetAndEndsWithTh
   p.port.ProgramChange(5, 20);           // a channel that never plays: left out
   p.At(2'500'000).ProgramChange(0, 12);  // chosen before the channel plays: how it starts
   p.At(3'000'500).NoteOn(0, 64, 100);
-  p.port.PitchBend(0, 64);               // a bend every tick that changes nothing: left out
+  p.port.PitchBend(0, 64);  // a bend every tick that changes nothing: left out
   p.At(3'050'500).PitchBend(0, 70);
   p.At(3'100'500).ProgramChange(0, 13);  // while it plays: kept where it was chosen
   p.At(3'800'000).NoteOn(0, 64, 0);
-  p.At(4'000'000).PitchBend(0, 60);      // after the last note: left out
+  p.At(4'000'000).PitchBend(0, 60);  // after the last note: left out
   p.At(9 * kSecond);
 
   const Performance perf = p.Perform();
@@ -90,11 +91,10 @@ TEST(Performance, StartsASecondBeforeTheFirstNoteWithTheChannelsSetAndEndsWithTh
   EXPECT_EQ(perf.notes, 1u);
   EXPECT_TRUE(perf.plays[0]);
   EXPECT_FALSE(perf.plays[5]);
-  const std::vector<std::pair<int64_t, uint32_t>> want = {
-      {1'000'000, Msg(0x90, 64, 100)},
-      {1'050'000, Msg(0xE0, 0, 70)},
-      {1'100'000, Msg(0xC0, 13)},
-      {1'799'500, Msg(0x90, 64, 0)}};
+  const std::vector<std::pair<int64_t, uint32_t>> want = {{1'000'000, Msg(0x90, 64, 100)},
+                                                          {1'050'000, Msg(0xE0, 0, 70)},
+                                                          {1'100'000, Msg(0xC0, 13)},
+                                                          {1'799'500, Msg(0x90, 64, 0)}};
   ASSERT_EQ(perf.events.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(perf.events[i].time_us, want[i].first) << i;
@@ -124,7 +124,7 @@ TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
   p.At(2'900'000).NoteOn(0, 72, 0);  // one more than was played: left out
   p.At(3'100'000).NoteOn(0, 50, 70);
   p.At(3'200'000).NoteOn(0, 50, 70);
-  p.At(3'300'000).AllNotesOff(0);    // ends both
+  p.At(3'300'000).AllNotesOff(0);  // ends both
   p.At(6 * kSecond);
   const Performance perf = p.Perform();
   EXPECT_EQ(perf.notes, 4u);
@@ -132,8 +132,8 @@ TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
   std::vector<uint32_t> kept;
   for (const TimedMessage& e : perf.events) kept.push_back(e.packed);
   EXPECT_EQ(kept, (std::vector<uint32_t>{Msg(0x90, 72, 90), Msg(0x90, 72, 80), Msg(0x90, 72, 0),
-                                          Msg(0x90, 72, 0), Msg(0x90, 50, 70), Msg(0x90, 50, 70),
-                                          Msg(0xB0, 123, 0)}));
+                                         Msg(0x90, 72, 0), Msg(0x90, 50, 70), Msg(0x90, 50, 70),
+                                         Msg(0xB0, 123, 0)}));
 }
 
 TEST(Performance, WithoutANoteThereIsNothingToWrite) {
@@ -149,8 +149,8 @@ TEST(Performance, WithoutANoteThereIsNothingToWrite) {
 
 TEST(MidiFileExport, MidicsvReadsBackTheNotesChannelsVelocitiesAndTimesWithinAMillisecond) {
   const std::vector<Note> notes = {
-      {2'000'300, 2'750'000, 0, 64, 100}, {2'000'300, 2'400'123, 1, 69, 95},
-      {2'123'457, 3'001'999, 0, 71, 77},  {2'500'001, 2'500'999, 1, 40, 120},
+      {2'000'300, 2'750'000, 0, 64, 100},  {2'000'300, 2'400'123, 1, 69, 95},
+      {2'123'457, 3'001'999, 0, 71, 77},   {2'500'001, 2'500'999, 1, 40, 120},
       {62'345'678, 62'999'999, 0, 127, 1},  // a minute later: times far from the start stay exact
   };
   Played p;
@@ -259,7 +259,8 @@ TEST(SoundFileExport, TheSameCaptureGivesTheSameBytesInEveryFormat) {
 }
 
 TEST(OggSerial, LeavesBytesThatAreNoOggPagesAlone) {
-  for (std::string bytes : {std::string(), std::string("RIFF....WAVE"), std::string("OggS\0\0", 6)}) {
+  for (std::string bytes :
+       {std::string(), std::string("RIFF....WAVE"), std::string("OggS\0\0", 6)}) {
     const std::string before = bytes;
     EXPECT_FALSE(SetOggSerial(bytes, kOggSerial));
     EXPECT_EQ(bytes, before);
@@ -314,8 +315,8 @@ TEST_F(ExportFailure, AFolderThatCannotBeWrittenGetsNoFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   const std::string inner = folder_.File("locked");
   std::filesystem::create_directory(inner);
-  std::filesystem::permissions(inner, std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      inner, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   for (const ExportFormat format : {ExportFormat::kMidi, ExportFormat::kOgg}) {
     const std::string path = inner + "/played." + ExportFormatExtension(format);
     const ExportError error = ExpectError(format, path);

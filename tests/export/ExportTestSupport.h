@@ -23,7 +23,7 @@ constexpr int64_t kSecond = 1'000'000;
 struct Played {
   Played() : capture(&clock), port(none) { port.SetListener(&capture); }
   // Moves the clock to `us` microseconds.
-  TMidiPort& At(int64_t us) {
+  MidiPort& At(int64_t us) {
     clock.now_us = us;
     return port;
   }
@@ -36,7 +36,7 @@ struct Played {
   ManualCaptureClock clock;
   MidiCapture capture;
   NoMidiDevices none;
-  TMidiPort port;
+  MidiPort port;
 };
 
 // One row of midicsv's output, split at its commas.

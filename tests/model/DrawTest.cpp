@@ -1,7 +1,7 @@
 // Drawing the strings: colours by state, end points, order against the repaint.
 #include <gtest/gtest.h>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace tamble {
@@ -16,7 +16,7 @@ TEST(Draw, StringColourFollowsItsState) {
     bool selected;
     int remain;
     int channel;
-    TColor want;
+    Colour want;
   } cases[] = {
       {"silent", false, 0, 0, 0x800000},
       {"silent on the short channel", false, 0, 1, 0x800000},
@@ -30,7 +30,7 @@ TEST(Draw, StringColourFollowsItsState) {
   for (const Case& c : cases) {
     Scene s;
     testing::TwoBallsOneString(s, 100);
-    Bond& b = *s.model.bonds[0];
+    String& b = *s.model.strings[0];
     b.selected = c.selected;
     b.remain = c.remain;
     b.channel = c.channel;
@@ -43,9 +43,9 @@ TEST(Draw, StringColourFollowsItsState) {
 TEST(Draw, LinesJoinTheBallCentresFromTheNominalDiameter) {
   Scene s;
   s.model.ball_d = 12;
-  s.Ball(100, 50);
-  s.Ball(200, 50);
-  s.model.JoinNodes(0, 1);
+  s.PlaceBall(100, 50);
+  s.PlaceBall(200, 50);
+  s.model.JoinBalls(0, 1);
   s.model.Draw();
   ASSERT_EQ(s.host.segments.size(), 1u);
   EXPECT_EQ(s.host.segments[0], (Segment{0x800000, 106, 56, 206, 56}));
@@ -55,9 +55,9 @@ TEST(Draw, HalfTheDiameterRoundsTowardZeroAndEndsAreTruncated) {
   Scene s;
   s.model.ball_d = 13;  // half is 6
   s.model.is3D = true;  // depth does not change where strings attach
-  s.Ball(10.9, -20.5, 900);
-  s.Ball(-10.5, 5.99, 100);
-  s.model.JoinNodes(0, 1);
+  s.PlaceBall(10.9, -20.5, 900);
+  s.PlaceBall(-10.5, 5.99, 100);
+  s.model.JoinBalls(0, 1);
   s.model.Draw();
   ASSERT_EQ(s.host.segments.size(), 1u);
   EXPECT_EQ(s.host.segments[0], (Segment{0x800000, 16, -14, -4, 11}));
@@ -65,11 +65,11 @@ TEST(Draw, HalfTheDiameterRoundsTowardZeroAndEndsAreTruncated) {
 
 TEST(Draw, DeadStringsAreNotDrawnAndTheOrderIsTheListOrder) {
   Scene s;
-  for (int i = 0; i < 4; ++i) s.Ball(i * 100, 0);
-  s.model.JoinNodes(0, 1);
-  s.model.JoinNodes(1, 2);
-  s.model.JoinNodes(2, 3);
-  s.model.bonds[1]->alive = false;
+  for (int i = 0; i < 4; ++i) s.PlaceBall(i * 100, 0);
+  s.model.JoinBalls(0, 1);
+  s.model.JoinBalls(1, 2);
+  s.model.JoinBalls(2, 3);
+  s.model.strings[1]->alive = false;
   s.model.Draw();
   ASSERT_EQ(s.host.segments.size(), 2u);
   EXPECT_EQ(s.host.segments[0].x1, 6);
@@ -86,7 +86,7 @@ TEST(Draw, RepaintsTheSceneBeforeDrawingTheLines) {
 TEST(Draw, WithoutTheBackLayerTheLinesAreStillDrawn) {
   Scene s;
   testing::TwoBallsOneString(s, 100);
-  s.model.back_shape = nullptr;
+  s.model.surface = nullptr;
   s.model.Draw();
   s.model.Draw();
   EXPECT_EQ(s.host.repaints, 0);
@@ -94,24 +94,26 @@ TEST(Draw, WithoutTheBackLayerTheLinesAreStillDrawn) {
 }
 
 TEST(Draw, AModelWithoutAWindowDrawsNothingAndDoesNotCrash) {
-  NodeBond m(nullptr);
-  m.AddNode(1, 1, 500);
-  m.AddNode(50, 1, 500);
-  m.JoinNodes(0, 1);
+  Structure m(nullptr);
+  m.AddBall(1, 1, 500);
+  m.AddBall(50, 1, 500);
+  m.JoinBalls(0, 1);
   m.Step(true);
   m.Draw();
+  m.Draw();
   // A 0 x 0 client area puts every ball flush against its right and bottom edges.
-  EXPECT_EQ(m.nodes[0]->x, -12);
+  EXPECT_EQ(m.balls[0]->x, -12);
   EXPECT_EQ(m.center_x, -12);
 }
 
 TEST(Draw, HitTestFindsTheTopmostShowingBall) {
   Scene s;
-  s.Ball(100, 100);  // 0: below
-  s.Ball(105, 105);  // 1: above, overlapping
-  s.Ball(300, 300).shape->visible = false;
+  s.PlaceBall(100, 100);  // 0: below
+  s.PlaceBall(105, 105);  // 1: above, overlapping
+  s.PlaceBall(300, 300).shape->visible = false;
   s.model.Step(false);
-  s.model.nodes[0]->shape->stack_order = 100;  // bring 0 to the front
+  s.model.Draw();
+  s.model.balls[0]->shape->stack_order = 100;  // bring 0 to the front
   EXPECT_EQ(s.model.BallAt(106, 106), 0);
   EXPECT_EQ(s.model.BallAt(116, 116), 1);
   EXPECT_EQ(s.model.BallAt(100, 100), 0);

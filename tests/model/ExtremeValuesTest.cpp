@@ -6,8 +6,8 @@
 #include <cmath>
 #include <functional>
 
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace tamble {
@@ -18,18 +18,23 @@ using testing::Scene;
 TEST(ExtremeValues, WallsAndClampsWorkInDoublesForAnyShapeSize) {
   struct Case {
     const char* name;
-    std::function<void(NodeBond&)> act;
+    std::function<void(Structure&)> act;
   } cases[] = {
-      {"step", [](NodeBond& m) { m.Step(false); }},
-      {"shake", [](NodeBond& m) { m.Shake(10); }},
-      {"drag", [](NodeBond& m) {
-         m.NodeMouseDown(0, MouseButton::Left, true, 0, 0);
-         m.NodeMouseMove(0, true, 0, 0);
+      {"step",
+       [](Structure& m) {
+         m.Step(false);
+         m.Draw();
+       }},
+      {"shake", [](Structure& m) { m.Shake(10); }},
+      {"drag",
+       [](Structure& m) {
+         m.BallMouseDown(0, MouseButton::Left, true, 0, 0);
+         m.BallMouseMove(0, true, 0, 0);
        }},
   };
   for (const Case& c : cases) {
     Scene s;  // 640 x 480
-    Node& n = s.Ball(5e9, 5e9);
+    Ball& n = s.PlaceBall(5e9, 5e9);
     n.shape->width = INT_MIN;
     n.shape->height = INT_MIN;
     c.act(s.model);
@@ -73,15 +78,19 @@ TEST(ExtremeValues, UnitVectorKeepsTheDirectionOfAnOverlongVector) {
 TEST(ExtremeValues, BallsStayFiniteWhateverTheForces) {
   struct Case {
     const char* name;
-    double NodeBond::*field;
+    double Structure::*field;
     double value;
   } cases[] = {
-      {"decay 1e308", &NodeBond::decay, 1e308},     {"decay -1e308", &NodeBond::decay, -1e308},
-      {"hardness 1e308", &NodeBond::hardness, 1e308},
-      {"hardness -1e308", &NodeBond::hardness, -1e308},
-      {"repel 1e308", &NodeBond::repel, 1e308},     {"repel -1e308", &NodeBond::repel, -1e308},
-      {"gravity 1e308", &NodeBond::gravity, 1e308}, {"gravity -1e308", &NodeBond::gravity, -1e308},
-      {"decay inf", &NodeBond::decay, INFINITY},    {"hardness NaN", &NodeBond::hardness, NAN},
+      {"decay 1e308", &Structure::decay, 1e308},
+      {"decay -1e308", &Structure::decay, -1e308},
+      {"hardness 1e308", &Structure::hardness, 1e308},
+      {"hardness -1e308", &Structure::hardness, -1e308},
+      {"repel 1e308", &Structure::repel, 1e308},
+      {"repel -1e308", &Structure::repel, -1e308},
+      {"gravity 1e308", &Structure::gravity, 1e308},
+      {"gravity -1e308", &Structure::gravity, -1e308},
+      {"decay inf", &Structure::decay, INFINITY},
+      {"hardness NaN", &Structure::hardness, NAN},
   };
   for (bool three_d : {false, true}) {
     for (const Case& c : cases) {
@@ -89,10 +98,13 @@ TEST(ExtremeValues, BallsStayFiniteWhateverTheForces) {
       s.model.is3D = three_d;
       s.model.repel = 1;
       s.model.*c.field = c.value;
-      for (int i = 0; i < 12; ++i) s.model.AddNode(10 + 50 * i, 10 + 35 * i, 500);
-      for (int i = 0; i < 12; ++i) s.model.JoinNodes(i, (i + 1) % 12);
-      for (int step = 0; step < 200; ++step) s.model.Step(true);
-      for (const auto& n : s.model.nodes) {
+      for (int i = 0; i < 12; ++i) s.model.AddBall(10 + 50 * i, 10 + 35 * i, 500);
+      for (int i = 0; i < 12; ++i) s.model.JoinBalls(i, (i + 1) % 12);
+      for (int step = 0; step < 200; ++step) {
+        s.model.Step(true);
+        s.model.Draw();
+      }
+      for (const auto& n : s.model.balls) {
         ASSERT_TRUE(std::isfinite(n->x) && std::isfinite(n->y) && std::isfinite(n->z))
             << c.name << (three_d ? " 3D" : " 2D");
       }

@@ -17,13 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "model/ModelLock.h"
-#include "model/NodeBond.h"
-#include "model/SimulationClock.h"
+#include "clock/ModelLock.h"
+#include "clock/SimulationClock.h"
+#include "model/Structure.h"
+#include "model/file/ModelFile.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
+#include "tests/helpers/TempFolder.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/TempFolder.h"
 
 namespace tamble {
 namespace {
@@ -42,7 +43,7 @@ size_t HeapInUse() {
 
 class RandomUser {
  public:
-  RandomUser(NodeBond& model, testing::FakeHost& host, const std::string& file)
+  RandomUser(Structure& model, testing::FakeHost& host, const std::string& file)
       : m_(model), host_(host), file_(file) {}
 
   // One thing a user does between ticks, now and then.
@@ -50,7 +51,9 @@ class RandomUser {
     if (dragging_ >= 0) return Drag();
     if (Chance(0.9)) return;
     switch (Pick(0, 13)) {
-      case 0: case 1: case 2: return StartDrag();
+      case 0:
+      case 1:
+      case 2: return StartDrag();
       case 3: return ClickBackground();
       case 4: return RightClickBallAndDelete();
       case 5: return AddBall();
@@ -70,14 +73,14 @@ class RandomUser {
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
   int LiveBall() {
     std::vector<int> live;
-    for (size_t i = 0; i < m_.nodes.size(); ++i) {
-      if (m_.nodes[i]->alive) live.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < m_.balls.size(); ++i) {
+      if (m_.balls[i]->alive) live.push_back(static_cast<int>(i));
     }
     return live.empty() ? -1 : live[Pick(0, static_cast<int>(live.size()) - 1)];
   }
   int LiveCount() const {
     int n = 0;
-    for (const auto& node : m_.nodes) n += node->alive ? 1 : 0;
+    for (const auto& ball : m_.balls) n += ball->alive ? 1 : 0;
     return n;
   }
 
@@ -85,38 +88,38 @@ class RandomUser {
     const int ball = LiveBall();
     if (ball < 0) return;
     ctrl_ = Chance(0.2);
-    m_.NodeMouseDown(ball, MouseButton::Left, ctrl_, 5, 5);
+    m_.BallMouseDown(ball, MouseButton::Left, ctrl_, 5, 5);
     dragging_ = ball;
     drag_moves_ = Pick(1, 60);
     drag_dx_ = Pick(-40, 40);
     drag_dy_ = Pick(-40, 40);
   }
   void Drag() {
-    if (--drag_moves_ > 0 && m_.nodes[dragging_]->alive) {
-      m_.NodeMouseMove(dragging_, ctrl_, 5 + drag_dx_, 5 + drag_dy_);
+    if (--drag_moves_ > 0 && m_.balls[dragging_]->alive) {
+      m_.BallMouseMove(dragging_, ctrl_, 5 + drag_dx_, 5 + drag_dy_);
       return;
     }
-    m_.NodeMouseUp(dragging_, MouseButton::Left, ctrl_, 5, 5);
+    m_.BallMouseUp(dragging_, MouseButton::Left, ctrl_, 5, 5);
     dragging_ = -1;
   }
   void ClickBackground() {
-    for (auto& node : m_.nodes) node->marked = false;
+    for (auto& ball : m_.balls) ball->marked = false;
     const int x = Pick(0, host_.ClientWidth()), y = Pick(0, host_.ClientHeight());
-    if (m_.HitBond(x, y) >= 0 && Chance(0.5)) m_.DelBond();
+    if (m_.SelectStringAt(x, y) >= 0 && Chance(0.5)) m_.CutSelectedString();
   }
   void RightClickBallAndDelete() {
     const int ball = LiveBall();
     if (ball < 0 || LiveCount() <= 3) return;
-    m_.NodeMouseDown(ball, MouseButton::Right, false, 3, 3);
-    m_.NodeMouseUp(ball, MouseButton::Right, false, 3, 3);
-    m_.DelNode();
+    m_.BallMouseDown(ball, MouseButton::Right, false, 3, 3);
+    m_.BallMouseUp(ball, MouseButton::Right, false, 3, 3);
+    m_.DeleteMarkedBall();
   }
   void AddBall() {
     if (LiveCount() >= 40) return;
-    m_.AddNode(Pick(0, host_.ClientWidth()), Pick(0, host_.ClientHeight()), 500).held = true;
+    m_.AddBall(Pick(0, host_.ClientWidth()), Pick(0, host_.ClientHeight()), 500).held = true;
   }
   void MoveOverBackground() {
-    for (auto& node : m_.nodes) node->held = false;
+    for (auto& ball : m_.balls) ball->held = false;
     const int x = Pick(0, host_.ClientWidth());
     m_.HoverAt(x, Pick(0, host_.ClientHeight()));
   }
@@ -129,11 +132,11 @@ class RandomUser {
     }
   }
   void SaveAndMaybeLoad() {
-    m_.SaveFile(file_);
-    if (Chance(0.5)) m_.LoadFile(file_);
+    SaveModelFile(m_, file_);
+    if (Chance(0.5)) LoadModelFile(m_, file_);
   }
 
-  NodeBond& m_;
+  Structure& m_;
   testing::FakeHost& host_;
   std::string file_;
   std::mt19937 random_{2026};
@@ -146,11 +149,11 @@ class RandomUser {
 // What is wrong after a tick, or nothing: a position or velocity that is no finite number, or a
 // live ball the mouse does not hold outside a window larger than it. `wall_width` holds the balls'
 // sizes before the step, which the walls used.
-std::string Escaped(const NodeBond& m, const testing::FakeHost& host,
+std::string Escaped(const Structure& m, const testing::FakeHost& host,
                     const std::vector<int>& wall_width, int tick) {
   const int cw = host.ClientWidth(), ch = host.ClientHeight();
-  for (size_t i = 0; i < m.nodes.size(); ++i) {
-    const Node& n = *m.nodes[i];
+  for (size_t i = 0; i < m.balls.size(); ++i) {
+    const Ball& n = *m.balls[i];
     if (!n.alive) continue;
     const std::string where = "tick " + std::to_string(tick) + " ball " + std::to_string(i);
     for (double v : {n.x, n.y, n.z, n.vx, n.vy, n.vz}) {
@@ -167,20 +170,21 @@ std::string Escaped(const NodeBond& m, const testing::FakeHost& host,
 // A model on a 640 x 480 window playing through a recorder, pitch bend on, with the start ring.
 struct Play {
   Play() : port(recorder) {
-    NodeBond& m = scene.model;
+    Structure& m = scene.model;
     m.repel = 1;
     m.pitch_bend = 1;
     port.Open();
     m.midi_port = &port;
-    for (int i = 0; i < 12; ++i) m.AddNode(10 + (i * 47) % 600, 10 + (i * 89) % 440, 500);
-    for (int i = 0; i < 12; ++i) m.JoinNodes(i, (i + 1) % 12);
+    for (int i = 0; i < 12; ++i) m.AddBall(10 + (i * 47) % 600, 10 + (i * 89) % 440, 500);
+    for (int i = 0; i < 12; ++i) m.JoinBalls(i, (i + 1) % 12);
   }
   // One tick: the step, checked. Returns what went wrong, or nothing.
   std::string Tick(int tick) {
-    NodeBond& m = scene.model;
+    Structure& m = scene.model;
     wall_width.clear();
-    for (const auto& node : m.nodes) wall_width.push_back(node->shape->width);
+    for (const auto& ball : m.balls) wall_width.push_back(ball->shape->width);
     m.Step(true);
+    m.Draw();
     // A real device and a real window keep nothing of it either.
     recorder.events.clear();
     scene.host.log.clear();
@@ -191,14 +195,14 @@ struct Play {
     ::testing::Test::RecordProperty("heap_after_a_minute", static_cast<int>(heap_after_a_minute));
     ::testing::Test::RecordProperty("heap_at_the_end", static_cast<int>(heap_at_the_end));
     std::printf("heap in use: %zu bytes after a minute, %zu at the end; %zu balls, %zu strings\n",
-                heap_after_a_minute, heap_at_the_end, scene.model.nodes.size(),
-                scene.model.bonds.size());
+                heap_after_a_minute, heap_at_the_end, scene.model.balls.size(),
+                scene.model.strings.size());
   }
 
   testing::TempFolder folder;
   testing::Scene scene{640, 480};
   MidiRecorder recorder;
-  TMidiPort port;
+  MidiPort port;
   std::vector<int> wall_width;
 };
 
@@ -223,11 +227,11 @@ TEST(LongRun, TenMinutesOfPlayWithTheClockOnItsOwnThreadStayFiniteInsideTheWindo
   constexpr int kTicks = 10 * kTicksPerMinute;
   Play play;
   ModelLock lock;
-  int ticks = 0;        // under the lock
-  std::string wrong;    // under the lock
+  int ticks = 0;      // under the lock
+  std::string wrong;  // under the lock
   size_t heap_after_a_minute = 0;
   SimulationClock clock(std::chrono::microseconds(20), [&] {
-    ModelEdit tick(lock);
+    ModelLockGuard tick(lock);
     if (ticks >= kTicks || !wrong.empty()) return;
     wrong = play.Tick(++ticks);
     if (ticks == kTicksPerMinute) heap_after_a_minute = HeapInUse();
@@ -236,7 +240,7 @@ TEST(LongRun, TenMinutesOfPlayWithTheClockOnItsOwnThreadStayFiniteInsideTheWindo
   clock.Start();
   for (bool more = true; more;) {
     {
-      ModelEdit edit(lock);
+      ModelLockGuard edit(lock);
       more = ticks < kTicks && wrong.empty();
       if (more) user.Act();
     }

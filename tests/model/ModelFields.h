@@ -7,14 +7,14 @@
 #include <tuple>
 #include <vector>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 
 namespace tamble::testing {
 
 struct ModelFields {
   // x, y, z, vx, vy, vz, alive
   std::vector<std::tuple<double, double, double, double, double, double, bool>> balls;
-  // node1, node2, alive
+  // ball1, ball2, alive
   std::vector<std::tuple<int, int, bool>> strings;
 
   bool operator==(const ModelFields& o) const { return balls == o.balls && strings == o.strings; }
@@ -52,12 +52,12 @@ struct ModelFields {
   }
 };
 
-inline ModelFields FieldsOf(const NodeBond& m) {
+inline ModelFields FieldsOf(const Structure& m) {
   ModelFields f;
-  for (const auto& n : m.nodes) {
+  for (const auto& n : m.balls) {
     f.balls.emplace_back(n->x, n->y, n->z, n->vx, n->vy, n->vz, n->alive);
   }
-  for (const auto& b : m.bonds) f.strings.emplace_back(b->node1, b->node2, b->alive);
+  for (const auto& b : m.strings) f.strings.emplace_back(b->ball1, b->ball2, b->alive);
   return f;
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 
 namespace tamble::testing {
 
 struct Segment {
-  TColor colour;
+  Colour colour;
   int x1, y1, x2, y2;
   bool operator==(const Segment& o) const {
     return colour == o.colour && x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2;
@@ -30,7 +30,7 @@ class FakeHost : public ModelHost, public StringCanvas, public SceneSurface {
   }
   void PopupMenuAt(int sx, int sy) override { popups.push_back({sx, sy}); }
 
-  void SetPenColor(TColor colour) override { pen_ = colour; }
+  void SetPenColor(Colour colour) override { pen_ = colour; }
   void MoveTo(int x, int y) override {
     cx_ = x;
     cy_ = y;
@@ -61,7 +61,7 @@ class FakeHost : public ModelHost, public StringCanvas, public SceneSurface {
 
  private:
   int width_, height_;
-  TColor pen_ = 0;
+  Colour pen_ = 0;
   int cx_ = 0, cy_ = 0;
 };
 
@@ -69,27 +69,27 @@ class FakeHost : public ModelHost, public StringCanvas, public SceneSurface {
 // test sets it.
 struct Scene {
   explicit Scene(int width = 640, int height = 480) : host(width, height), model(&host) {
-    model.back_shape = &host;
+    model.surface = &host;
     model.is3D = false;
     model.repel = 0;
     model.gravity = 0;
   }
-  Node& Ball(double x, double y, double z = 500) {
-    Node& n = model.AddNode(0, 0, 0);
+  Ball& PlaceBall(double x, double y, double z = 500) {
+    Ball& n = model.AddBall(0, 0, 0);
     n.x = x;
     n.y = y;
     n.z = z;
     return n;
   }
   FakeHost host;
-  NodeBond model;
+  Structure model;
 };
 
 // Two balls on a horizontal line, `distance` apart, joined by one string.
 inline void TwoBallsOneString(Scene& scene, double distance, double x = 100, double y = 100) {
-  scene.Ball(x, y);
-  scene.Ball(x + distance, y);
-  scene.model.JoinNodes(0, 1);
+  scene.PlaceBall(x, y);
+  scene.PlaceBall(x + distance, y);
+  scene.model.JoinBalls(0, 1);
 }
 
 }  // namespace tamble::testing

@@ -1,7 +1,7 @@
 // The balls' mouse handlers: press, drag with tearing and joining, release and the right click.
 #include <gtest/gtest.h>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace tamble {
@@ -12,8 +12,8 @@ using testing::Scene;
 
 // Presses ball `index` at (gx, gy) inside its shape, then moves the cursor by (dx, dy).
 void Drag(Scene& s, int index, double dx, double dy, bool ctrl = false, int gx = 3, int gy = 4) {
-  s.model.NodeMouseDown(index, MouseButton::Left, ctrl, gx, gy);
-  s.model.NodeMouseMove(index, ctrl, gx + static_cast<int>(dx), gy + static_cast<int>(dy));
+  s.model.BallMouseDown(index, MouseButton::Left, ctrl, gx, gy);
+  s.model.BallMouseMove(index, ctrl, gx + static_cast<int>(dx), gy + static_cast<int>(dy));
 }
 
 TEST(NodeMouse, PressHoldsTheBallAndRemembersTheGrabPoint) {
@@ -21,9 +21,9 @@ TEST(NodeMouse, PressHoldsTheBallAndRemembersTheGrabPoint) {
   s.model.center_z = 321;
   s.model.HoverAt(0, 0);
   s.model.col_selected = 0x0000EE;
-  s.Ball(100, 100, 700);
-  s.model.NodeMouseDown(0, MouseButton::Right, false, 5, 7);
-  const Node& n = *s.model.nodes[0];
+  s.PlaceBall(100, 100, 700);
+  s.model.BallMouseDown(0, MouseButton::Right, false, 5, 7);
+  const Ball& n = *s.model.balls[0];
   EXPECT_TRUE(n.held);
   EXPECT_EQ(n.shape->brush, 0x0000EEu);
   EXPECT_EQ(n.z, 321);
@@ -35,7 +35,7 @@ TEST(NodeMouse, PressHoldsTheBallAndRemembersTheGrabPoint) {
 TEST(NodeMouse, DragMovesTheGrabbedPointWithTheCursorAndDraws) {
   Scene s;
   s.model.center_z = 444;
-  Node& n = s.Ball(100.5, 100.25);
+  Ball& n = s.PlaceBall(100.5, 100.25);
   n.vx = 3;
   n.vy = -4;
   const int repaints = s.host.repaints;
@@ -55,26 +55,23 @@ TEST(NodeMouse, DragKeepsTheBallInsideTheWindow) {
     double dx, dy, x, y;
   } cases[] = {
       {1000, 0, 628, 100},  // 640 minus the shape's width 12
-      {0, 1000, 100, 468},
-      {-1000, 0, 0, 100},
-      {0, -1000, 100, 0},
-      {-1000, 1000, 0, 468},
+      {0, 1000, 100, 468}, {-1000, 0, 0, 100}, {0, -1000, 100, 0}, {-1000, 1000, 0, 468},
   };
   for (const Case& c : cases) {
     Scene s(640, 480);
-    s.Ball(100, 100);
+    s.PlaceBall(100, 100);
     Drag(s, 0, c.dx, c.dy);
-    EXPECT_EQ(s.model.nodes[0]->x, c.x) << c.dx << "," << c.dy;
-    EXPECT_EQ(s.model.nodes[0]->y, c.y) << c.dx << "," << c.dy;
+    EXPECT_EQ(s.model.balls[0]->x, c.x) << c.dx << "," << c.dy;
+    EXPECT_EQ(s.model.balls[0]->y, c.y) << c.dx << "," << c.dy;
   }
 }
 
 TEST(NodeMouse, MovesOverABallThatIsNotHeldDoNothing) {
   Scene s;
-  s.Ball(100, 100);
+  s.PlaceBall(100, 100);
   const int repaints = s.host.repaints;
-  s.model.NodeMouseMove(0, false, 50, 50);
-  EXPECT_EQ(s.model.nodes[0]->x, 100);
+  s.model.BallMouseMove(0, false, 50, 50);
+  EXPECT_EQ(s.model.balls[0]->x, 100);
   EXPECT_EQ(s.host.repaints, repaints);
 }
 
@@ -82,9 +79,9 @@ TEST(NodeMouse, ABallLeftHeldByTheAddCommandJumpsByTheLastGrabPoint) {
   Scene s;
   s.model.grab_x = 4;
   s.model.grab_y = 5;
-  Node& n = s.model.AddNode(200, 200, 500);
+  Ball& n = s.model.AddBall(200, 200, 500);
   n.held = true;
-  s.model.NodeMouseMove(0, false, 0, 0);
+  s.model.BallMouseMove(0, false, 0, 0);
   EXPECT_EQ(n.x, 196);
   EXPECT_EQ(n.y, 195);
 }
@@ -105,13 +102,13 @@ TEST(NodeMouse, DragJoinsABallNearerThanHalfARestLength) {
     Scene s;
     s.model.best_len = 60;
     s.model.allow_join = c.allow_join;
-    s.Ball(100, 100);
-    s.Ball(300, 100);
+    s.PlaceBall(100, 100);
+    s.PlaceBall(300, 100);
     Drag(s, 0, 200 - c.distance, 0, c.ctrl);
-    ASSERT_EQ(s.model.bonds.size(), c.joined ? 1u : 0u) << c.name;
+    ASSERT_EQ(s.model.strings.size(), c.joined ? 1u : 0u) << c.name;
     if (c.joined) {
-      EXPECT_EQ(s.model.bonds[0]->node1, 0) << c.name;
-      EXPECT_EQ(s.model.bonds[0]->node2, 1) << c.name;
+      EXPECT_EQ(s.model.strings[0]->ball1, 0) << c.name;
+      EXPECT_EQ(s.model.strings[0]->ball2, 1) << c.name;
     }
   }
 }
@@ -119,26 +116,26 @@ TEST(NodeMouse, DragJoinsABallNearerThanHalfARestLength) {
 TEST(NodeMouse, DragJoinsTheFirstOfTheNearestLiveBallsCountingDepthIn3D) {
   {
     Scene s;
-    s.Ball(100, 100);
-    s.Ball(200, 80);  // 20 above where ball 0 lands ...
-    s.Ball(200, 120);  // ... and 20 below: the first wins
-    s.Ball(200, 100);  // nearer, but dead
-    s.model.nodes[3]->alive = false;
+    s.PlaceBall(100, 100);
+    s.PlaceBall(200, 80);   // 20 above where ball 0 lands ...
+    s.PlaceBall(200, 120);  // ... and 20 below: the first wins
+    s.PlaceBall(200, 100);  // nearer, but dead
+    s.model.balls[3]->alive = false;
     Drag(s, 0, 100, 0);
-    ASSERT_EQ(s.model.bonds.size(), 1u);
-    EXPECT_EQ(s.model.bonds[0]->node2, 1);
+    ASSERT_EQ(s.model.strings.size(), 1u);
+    EXPECT_EQ(s.model.strings[0]->ball2, 1);
   }
   {
     Scene s;
     s.model.is3D = true;
     s.model.center_z = 500;
-    s.Ball(100, 100);
-    s.Ball(220, 100, 540);  // 20 away across, 40 in depth: about 44.7
+    s.PlaceBall(100, 100);
+    s.PlaceBall(220, 100, 540);  // 20 away across, 40 in depth: about 44.7
     Drag(s, 0, 100, 0);
-    EXPECT_TRUE(s.model.bonds.empty());
+    EXPECT_TRUE(s.model.strings.empty());
     s.model.is3D = false;  // the same place in 2D is 20 away
     Drag(s, 0, 0, 0);
-    EXPECT_EQ(s.model.bonds.size(), 1u);
+    EXPECT_EQ(s.model.strings.size(), 1u);
   }
 }
 
@@ -158,41 +155,41 @@ TEST(NodeMouse, DragTearsTheBallsStringsLongerThanFourRestLengths) {
     Scene s;
     s.model.best_len = 60;
     s.model.allow_cut = c.allow_cut;
-    s.Ball(100, 100);
-    s.Ball(400, 100);
-    s.Ball(400, 300);
-    s.model.JoinNodes(0, 1);
-    s.model.JoinNodes(2, 1);  // not at the dragged ball: never torn here
-    s.model.bonds[0]->length = c.length;
-    s.model.bonds[1]->length = 1000;
+    s.PlaceBall(100, 100);
+    s.PlaceBall(400, 100);
+    s.PlaceBall(400, 300);
+    s.model.JoinBalls(0, 1);
+    s.model.JoinBalls(2, 1);  // not at the dragged ball: never torn here
+    s.model.strings[0]->length = c.length;
+    s.model.strings[1]->length = 1000;
     Drag(s, 0, 1, 1, c.ctrl);
-    EXPECT_EQ(s.model.bonds[0]->alive, !c.torn) << c.name;
-    EXPECT_TRUE(s.model.bonds[1]->alive) << c.name;
+    EXPECT_EQ(s.model.strings[0]->alive, !c.torn) << c.name;
+    EXPECT_TRUE(s.model.strings[1]->alive) << c.name;
   }
 }
 
 TEST(NodeMouse, TearingAndRejoiningReusesTheRecord) {
   Scene s;
-  s.Ball(100, 100);
-  s.Ball(400, 100);
-  s.model.JoinNodes(0, 1);
-  s.model.bonds[0]->length = 300;
+  s.PlaceBall(100, 100);
+  s.PlaceBall(400, 100);
+  s.model.JoinBalls(0, 1);
+  s.model.strings[0]->length = 300;
   Drag(s, 0, 0, 0);
-  ASSERT_FALSE(s.model.bonds[0]->alive);
-  s.model.NodeMouseMove(0, false, 3 + 280, 4);  // now 20 from ball 1
-  EXPECT_TRUE(s.model.bonds[0]->alive);
-  EXPECT_EQ(s.model.bonds.size(), 1u);
+  ASSERT_FALSE(s.model.strings[0]->alive);
+  s.model.BallMouseMove(0, false, 3 + 280, 4);  // now 20 from ball 1
+  EXPECT_TRUE(s.model.strings[0]->alive);
+  EXPECT_EQ(s.model.strings.size(), 1u);
 }
 
 TEST(NodeMouse, ReleaseStopsThePlanarMotionAndLetsGo) {
   Scene s;
   s.model.col_ball_brush = 0x112233;
-  Node& n = s.Ball(100, 100);
-  s.model.NodeMouseDown(0, MouseButton::Left, false, 1, 1);
+  Ball& n = s.PlaceBall(100, 100);
+  s.model.BallMouseDown(0, MouseButton::Left, false, 1, 1);
   n.vx = 5;
   n.vy = -6;
   n.vz = 7;
-  s.model.NodeMouseUp(0, MouseButton::Left, false, 1, 1);
+  s.model.BallMouseUp(0, MouseButton::Left, false, 1, 1);
   EXPECT_EQ(n.vx, 0);
   EXPECT_EQ(n.vy, 0);
   EXPECT_EQ(n.vz, 7);
@@ -202,9 +199,10 @@ TEST(NodeMouse, ReleaseStopsThePlanarMotionAndLetsGo) {
   EXPECT_TRUE(s.host.popups.empty());
 
   // From here only the forces move it.
-  s.Ball(300, 100);
-  s.model.JoinNodes(0, 1);
+  s.PlaceBall(300, 100);
+  s.model.JoinBalls(0, 1);
   s.model.Step(false);
+  s.model.Draw();
   EXPECT_GT(n.x, 100);
 }
 
@@ -212,21 +210,21 @@ TEST(NodeMouse, RightClickMarksOneBallAndOpensThePopupAtItsCentre) {
   Scene s;
   s.host.origin_x = 1000;
   s.host.origin_y = 2000;
-  s.Ball(10, 10).marked = true;
-  Node& n = s.Ball(100.7, 50.2);
-  s.model.NodeMouseDown(1, MouseButton::Right, false, 2, 2);
-  s.model.NodeMouseUp(1, MouseButton::Right, false, 2, 2);
+  s.PlaceBall(10, 10).marked = true;
+  Ball& n = s.PlaceBall(100.7, 50.2);
+  s.model.BallMouseDown(1, MouseButton::Right, false, 2, 2);
+  s.model.BallMouseUp(1, MouseButton::Right, false, 2, 2);
 
-  EXPECT_FALSE(s.model.nodes[0]->marked);
+  EXPECT_FALSE(s.model.balls[0]->marked);
   EXPECT_TRUE(n.marked);
   ASSERT_EQ(s.host.popups.size(), 1u);
   EXPECT_EQ(s.host.popups[0], std::make_pair(1106, 2056));  // centre (106, 56) on the screen
   EXPECT_FALSE(n.held);
 
   // The popup's delete command then takes that ball.
-  s.model.DelNode();
+  s.model.DeleteMarkedBall();
   EXPECT_FALSE(n.alive);
-  EXPECT_TRUE(s.model.nodes[0]->alive);
+  EXPECT_TRUE(s.model.balls[0]->alive);
 }
 
 // A window whose popup menu runs modally and whose chosen command replaces the whole model.
@@ -236,37 +234,37 @@ class ReplacingHost : public FakeHost {
     FakeHost::PopupMenuAt(sx, sy);
     model->Clear();
   }
-  NodeBond* model = nullptr;
+  Structure* model = nullptr;
 };
 
 TEST(NodeMouse, ReleaseSurvivesAPopupCommandThatReplacesTheModel) {
   ReplacingHost host;
-  NodeBond model(&host);
+  Structure model(&host);
   host.model = &model;
-  model.AddNode(100, 100, 500);
-  model.NodeMouseDown(0, MouseButton::Right, false, 1, 1);
-  model.NodeMouseUp(0, MouseButton::Right, false, 1, 1);
+  model.AddBall(100, 100, 500);
+  model.BallMouseDown(0, MouseButton::Right, false, 1, 1);
+  model.BallMouseUp(0, MouseButton::Right, false, 1, 1);
   EXPECT_EQ(host.popups.size(), 1u);
-  EXPECT_TRUE(model.nodes.empty());
+  EXPECT_TRUE(model.balls.empty());
 }
 
 TEST(NodeMouse, IndicesOutsideTheListAndAMissingWindowAreHarmless) {
   Scene s;
-  s.Ball(100, 100);
+  s.PlaceBall(100, 100);
   for (int index : {-1, 1, 1000}) {
-    s.model.NodeMouseDown(index, MouseButton::Right, false, 1, 1);
-    s.model.NodeMouseMove(index, false, 50, 50);
-    s.model.NodeMouseUp(index, MouseButton::Right, false, 1, 1);
+    s.model.BallMouseDown(index, MouseButton::Right, false, 1, 1);
+    s.model.BallMouseMove(index, false, 50, 50);
+    s.model.BallMouseUp(index, MouseButton::Right, false, 1, 1);
   }
-  EXPECT_FALSE(s.model.nodes[0]->held);
-  EXPECT_FALSE(s.model.nodes[0]->marked);
+  EXPECT_FALSE(s.model.balls[0]->held);
+  EXPECT_FALSE(s.model.balls[0]->marked);
   EXPECT_TRUE(s.host.popups.empty());
 
-  NodeBond lonely(nullptr);
-  lonely.AddNode(10, 10, 500);
-  lonely.NodeMouseDown(0, MouseButton::Right, false, 1, 1);
-  lonely.NodeMouseUp(0, MouseButton::Right, false, 1, 1);
-  EXPECT_TRUE(lonely.nodes[0]->marked);
+  Structure lonely(nullptr);
+  lonely.AddBall(10, 10, 500);
+  lonely.BallMouseDown(0, MouseButton::Right, false, 1, 1);
+  lonely.BallMouseUp(0, MouseButton::Right, false, 1, 1);
+  EXPECT_TRUE(lonely.balls[0]->marked);
 }
 
 }  // namespace

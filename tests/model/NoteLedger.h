@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "model/NodeBond.h"
+#include "model/Structure.h"
 #include "sound/MidiOutDevice.h"
 #include "sound/devices/MidiRecorder.h"
 
@@ -36,7 +36,7 @@ class NoteLedger {
       if (e.kind != MidiRecorder::Event::kMessage) continue;
       ++messages_;
       uint8_t bytes[3] = {};
-      const int n = ShortMsgBytes(e.packed, bytes);
+      const int n = PackedMessageBytes(e.packed, bytes);
       bool well_formed = n >= 1 && bytes[0] >= 0x80;
       for (int i = 1; i < n; ++i) well_formed &= bytes[i] < 0x80;
       const int kind = bytes[0] & 0xF0;
@@ -56,7 +56,8 @@ class NoteLedger {
         sounding_.erase({e.device, channel, bytes[1]});
       } else if (kind == 0xB0 && bytes[1] == 0x7B) {
         for (auto it = sounding_.begin(); it != sounding_.end();) {
-          it = it->device == e.device && it->channel == channel ? sounding_.erase(it) : std::next(it);
+          it = it->device == e.device && it->channel == channel ? sounding_.erase(it)
+                                                                : std::next(it);
         }
       }
     }
@@ -66,13 +67,13 @@ class NoteLedger {
   // The notes heard sounding that no live string of `m` sounds on the open device: a note of a
   // string that was cut, deleted or replaced, or of a device left behind, would hang. Empty when
   // every one is accounted for.
-  std::string Unaccounted(const NodeBond& m) const {
+  std::string Unaccounted(const Structure& m) const {
     std::string text;
     for (const Note& n : sounding_) {
       bool owned = open_device_ == n.device;
       if (owned) {
         owned = false;
-        for (const auto& b : m.bonds) {
+        for (const auto& b : m.strings) {
           owned |= b->alive && b->remain > 0 && b->channel == n.channel && b->note == n.note;
         }
       }

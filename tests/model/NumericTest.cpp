@@ -1,9 +1,9 @@
-#include "model/Numeric.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+
+#include "model/Numeric.h"
 
 namespace tamble {
 namespace {
@@ -15,11 +15,21 @@ TEST(TruncToInt, TruncatesTowardZeroAndNeverOverflows) {
     double in;
     int out;
   } cases[] = {
-      {0.0, 0},          {12.9, 12},         {-0.5, 0},          {-12.9, -12},
-      {2147483646.9, 2147483646},            {2147483647.0, INT_MAX},
-      {2147483648.0, INT_MAX},               {-2147483648.0, INT_MIN},
-      {-2147483649.5, INT_MIN},              {1e308, INT_MAX},   {-1e308, INT_MIN},
-      {inf, INT_MAX},    {-inf, INT_MIN},    {nan, 0},           {-nan, 0},
+      {0.0, 0},
+      {12.9, 12},
+      {-0.5, 0},
+      {-12.9, -12},
+      {2147483646.9, 2147483646},
+      {2147483647.0, INT_MAX},
+      {2147483648.0, INT_MAX},
+      {-2147483648.0, INT_MIN},
+      {-2147483649.5, INT_MIN},
+      {1e308, INT_MAX},
+      {-1e308, INT_MIN},
+      {inf, INT_MAX},
+      {-inf, INT_MIN},
+      {nan, 0},
+      {-nan, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TruncToInt(c.in), c.out) << c.in;
 }

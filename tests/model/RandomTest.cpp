@@ -1,6 +1,6 @@
-#include "model/Random.h"
-
 #include <gtest/gtest.h>
+
+#include "model/Random.h"
 
 namespace tamble {
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "model/NodeBond.h"
 #include "model/Random.h"
 #include "model/Scale.h"
+#include "model/Structure.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 
@@ -127,27 +127,27 @@ struct LongRun {
 
 LongRun PlayLongRun(Scale scale, int key) {
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Open();
-  NodeBond model(nullptr);  // best_len 60, pitch bend off
+  Structure model(nullptr);  // best_len 60, pitch bend off
   model.midi_port = &port;
   model.scale = scale;
   model.scale_key = key;
-  for (int i = 0; i < 20; ++i) model.bonds.push_back(std::make_unique<Bond>());
+  for (int i = 0; i < 20; ++i) model.strings.push_back(std::make_unique<String>());
 
   SharedRandom().Seed(RandomSource::kDefaultSeed);
   uint32_t lengths = 12345;
   for (int tick = 0; tick < 20000; ++tick) {
-    for (auto& bond : model.bonds) {
+    for (auto& string : model.strings) {
       lengths = lengths * 1103515245u + 12345u;
       const uint32_t pick = (lengths >> 16) % 100;
       // Mostly at rest, now and then squeezed or stretched (up to 20 rest lengths).
       if (pick < 70) {
-        bond->length = 60;
+        string->length = 60;
       } else if (pick < 85) {
-        bond->length = (lengths >> 8) % 30;
+        string->length = (lengths >> 8) % 30;
       } else {
-        bond->length = 181 + (lengths >> 4) % 1020;
+        string->length = 181 + (lengths >> 4) % 1020;
       }
     }
     model.SoundStage();

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace tamble {
@@ -17,7 +17,7 @@ constexpr double kQuarterTurn = 0.7853981633974483;
 TEST(Shake, AmplitudeZeroStopsEverythingAndMovesNothing) {
   Scene s;
   testing::TwoBallsOneString(s, 100);
-  for (auto& n : s.model.nodes) {
+  for (auto& n : s.model.balls) {
     n->vx = 3;
     n->vy = -4;
     n->vz = 5;
@@ -25,13 +25,13 @@ TEST(Shake, AmplitudeZeroStopsEverythingAndMovesNothing) {
   const RandomSource before = SharedRandom();
   const int repaints = s.host.repaints;
   s.model.Shake(0);
-  for (auto& n : s.model.nodes) {
+  for (auto& n : s.model.balls) {
     EXPECT_EQ(n->vx, 0);
     EXPECT_EQ(n->vy, 0);
     EXPECT_EQ(n->vz, 0);
   }
-  EXPECT_EQ(s.model.nodes[0]->x, 100);
-  EXPECT_EQ(s.model.nodes[1]->x, 200);
+  EXPECT_EQ(s.model.balls[0]->x, 100);
+  EXPECT_EQ(s.model.balls[1]->x, 200);
   EXPECT_EQ(s.host.repaints, repaints + 1);  // the strings are drawn anew
   EXPECT_EQ(s.host.segments.size(), 1u);
   EXPECT_TRUE(before == SharedRandom()) << "no draws";
@@ -39,15 +39,15 @@ TEST(Shake, AmplitudeZeroStopsEverythingAndMovesNothing) {
 
 TEST(Shake, AmplitudeTenAddsUpToFiveAndMovesOnceInsideTheWindow) {
   Scene s(640, 480);
-  s.Ball(300, 200);
-  s.Ball(0, 0);      // in a corner: a push outwards is clamped
-  s.Ball(628, 468);  // in the other corner
-  s.Ball(50, 50).alive = false;  // dead balls are shaken too (their shapes are hidden)
+  s.PlaceBall(300, 200);
+  s.PlaceBall(0, 0);                  // in a corner: a push outwards is clamped
+  s.PlaceBall(628, 468);              // in the other corner
+  s.PlaceBall(50, 50).alive = false;  // dead balls are shaken too (their shapes are hidden)
   struct Was {
     double x, y, z, vx, vy, vz;
   };
   std::vector<Was> was;
-  for (auto& n : s.model.nodes) {
+  for (auto& n : s.model.balls) {
     n->vx = 1;
     n->vy = 2;
     n->vz = 3;
@@ -56,7 +56,7 @@ TEST(Shake, AmplitudeTenAddsUpToFiveAndMovesOnceInsideTheWindow) {
   RandomSource predict = SharedRandom();
   s.model.Shake(10);
   for (size_t i = 0; i < was.size(); ++i) {
-    const Node& n = *s.model.nodes[i];
+    const Ball& n = *s.model.balls[i];
     const Was& w = was[i];
     const double added[3] = {n.vx - w.vx, n.vy - w.vy, n.vz - w.vz};
     for (double a : added) {
@@ -73,8 +73,8 @@ TEST(Shake, AmplitudeTenAddsUpToFiveAndMovesOnceInsideTheWindow) {
     EXPECT_EQ(n.shape->top, static_cast<int>(n.y)) << i;
   }
   // The middle ball is far from every edge: it moved by exactly its new velocity.
-  EXPECT_DOUBLE_EQ(s.model.nodes[0]->x, 300 + s.model.nodes[0]->vx);
-  EXPECT_DOUBLE_EQ(s.model.nodes[0]->y, 200 + s.model.nodes[0]->vy);
+  EXPECT_DOUBLE_EQ(s.model.balls[0]->x, 300 + s.model.balls[0]->vx);
+  EXPECT_DOUBLE_EQ(s.model.balls[0]->y, 200 + s.model.balls[0]->vy);
   EXPECT_TRUE(predict == SharedRandom()) << "three draws per ball";
 }
 
@@ -85,12 +85,12 @@ class ParameterRecorder : public SceneSurface {
     int best_len, max_speed;
     double decay;
   };
-  explicit ParameterRecorder(const NodeBond& model) : model_(model) {}
+  explicit ParameterRecorder(const Structure& model) : model_(model) {}
   void Repaint() override { seen.push_back({model_.best_len, model_.max_speed, model_.decay}); }
   std::vector<Seen> seen;
 
  private:
-  const NodeBond& model_;
+  const Structure& model_;
 };
 
 TEST(Stretch, SettlesQuietlyAtTheClampedLengthThenRestoresTheParameters) {
@@ -99,18 +99,17 @@ TEST(Stretch, SettlesQuietlyAtTheClampedLengthThenRestoresTheParameters) {
     int best_len;
     int settles_at;
   } cases[] = {
-      {5, 60, 300},  {5, 100, 400},  // 500 capped
-      {5, 30, 200},                  // 150 raised
-      {1.5, 300, 400}, {1.5, 140, 210},
-      {0.2, 60, 12}, {0.2, 63, 12},  // truncated
-      {0.2, 40, 10},                 // 8 raised
-      {1, 5, 10},                    // a factor of 1 counts as a squeeze
+      {5, 60, 300},    {5, 100, 400},                                  // 500 capped
+      {5, 30, 200},                                                    // 150 raised
+      {1.5, 300, 400}, {1.5, 140, 210}, {0.2, 60, 12}, {0.2, 63, 12},  // truncated
+      {0.2, 40, 10},                                                   // 8 raised
+      {1, 5, 10},  // a factor of 1 counts as a squeeze
       {0.5, 500, 250},
   };
   for (const Case& c : cases) {
     Scene s;
     ParameterRecorder recorder(s.model);
-    s.model.back_shape = &recorder;
+    s.model.surface = &recorder;
     testing::TwoBallsOneString(s, 100);
     s.model.best_len = c.best_len;
     s.model.max_speed = 33;
@@ -137,20 +136,20 @@ TEST(Stretch, TheQuietTicksCarryTheStructureTowardsTheNewLength) {
   Scene s;
   testing::TwoBallsOneString(s, 60, 200, 200);
   s.model.Stretch(5);
-  const double apart = s.model.nodes[1]->x - s.model.nodes[0]->x;
+  const double apart = s.model.balls[1]->x - s.model.balls[0]->x;
   EXPECT_GT(apart, 200);
 }
 
 TEST(Rotate, XAndYDoNothingIn2D) {
-  for (auto rotate : {&NodeBond::RotateX, &NodeBond::RotateY}) {
+  for (auto rotate : {&Structure::RotateX, &Structure::RotateY}) {
     Scene s;
     s.model.is3D = false;
     s.model.center_x = 111;
     s.model.center_y = 222;
-    s.Ball(300, 200).vx = 1;
+    s.PlaceBall(300, 200).vx = 1;
     const int repaints = s.host.repaints;
     (s.model.*rotate)(kQuarterTurn);
-    const Node& n = *s.model.nodes[0];
+    const Ball& n = *s.model.balls[0];
     EXPECT_EQ(n.x, 300);
     EXPECT_EQ(n.vx, 1);
     EXPECT_EQ(n.vy, 0);
@@ -170,25 +169,26 @@ Scene& Frictionless(Scene& s) {
 TEST(Rotate, KicksEachLiveBallTowardsItsTurnedPlace) {
   struct Case {
     const char* name;
-    void (NodeBond::*rotate)(double);
+    void (Structure::*rotate)(double);
     double angle;
     bool three_d;
-    double Node::*u;   // the coordinate offset from its centre by 100
-    double Node::*vu;  // its velocity
-    double Node::*vv;  // the other turning velocity
+    double Ball::*u;   // the coordinate offset from its centre by 100
+    double Ball::*vu;  // its velocity
+    double Ball::*vv;  // the other turning velocity
     double kick_u, kick_v;
   } cases[] = {
-      {"Z+, ball right of the centre", &NodeBond::RotateZ, kQuarterTurn, false, &Node::x, &Node::vx,
-       &Node::vy, -30, 70},
-      {"Z+, ball below the centre", &NodeBond::RotateZ, kQuarterTurn, false, &Node::y, &Node::vy,
-       &Node::vx, -30, -70},
-      {"Z-, ball right of the centre", &NodeBond::RotateZ, -kQuarterTurn, false, &Node::x,
-       &Node::vx, &Node::vy, -30, -70},
-      {"Z+ in 3D", &NodeBond::RotateZ, kQuarterTurn, true, &Node::x, &Node::vx, &Node::vy, -30, 70},
-      {"X+, ball below the centre", &NodeBond::RotateX, kQuarterTurn, true, &Node::y, &Node::vy,
-       &Node::vz, -30, 70},
-      {"Y+, ball right of the centre", &NodeBond::RotateY, kQuarterTurn, true, &Node::x, &Node::vx,
-       &Node::vz, -30, 70},
+      {"Z+, ball right of the centre", &Structure::RotateZ, kQuarterTurn, false, &Ball::x,
+       &Ball::vx, &Ball::vy, -30, 70},
+      {"Z+, ball below the centre", &Structure::RotateZ, kQuarterTurn, false, &Ball::y, &Ball::vy,
+       &Ball::vx, -30, -70},
+      {"Z-, ball right of the centre", &Structure::RotateZ, -kQuarterTurn, false, &Ball::x,
+       &Ball::vx, &Ball::vy, -30, -70},
+      {"Z+ in 3D", &Structure::RotateZ, kQuarterTurn, true, &Ball::x, &Ball::vx, &Ball::vy, -30,
+       70},
+      {"X+, ball below the centre", &Structure::RotateX, kQuarterTurn, true, &Ball::y, &Ball::vy,
+       &Ball::vz, -30, 70},
+      {"Y+, ball right of the centre", &Structure::RotateY, kQuarterTurn, true, &Ball::x, &Ball::vx,
+       &Ball::vz, -30, 70},
   };
   for (const Case& c : cases) {
     Scene s(1000, 1000);
@@ -197,9 +197,9 @@ TEST(Rotate, KicksEachLiveBallTowardsItsTurnedPlace) {
     s.model.center_x = 400;
     s.model.center_y = 300;
     s.model.center_z = 500;
-    Node& n = s.Ball(400, 300, 500);
+    Ball& n = s.PlaceBall(400, 300, 500);
     n.*c.u += 100;
-    Node& dead = s.Ball(450, 350, 500);
+    Ball& dead = s.PlaceBall(450, 350, 500);
     dead.alive = false;
     const double was_x = n.x;
 
@@ -219,7 +219,7 @@ TEST(Rotate, ZKicksTheVelocityOnTopOfWhatItHad) {
   Frictionless(s);
   s.model.center_x = 400;
   s.model.center_y = 300;
-  Node& n = s.Ball(500, 300);
+  Ball& n = s.PlaceBall(500, 300);
   n.vx = 2;
   n.vy = 3;
   s.model.RotateZ(kQuarterTurn);

@@ -7,11 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
+#include "model/file/ModelFile.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
-#include "tests/TempFolder.h"
+#include "tests/helpers/TempFolder.h"
 #include "tests/model/ModelFields.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -29,15 +30,16 @@ struct EditScene {
   EditScene() {
     port.Open();
     scene.model.midi_port = &port;
-    scene.Ball(100, 100);
-    scene.Ball(160, 100);
-    scene.Ball(460, 100);
-    scene.Ball(300, 300);
-    scene.model.JoinNodes(0, 1);
-    scene.model.JoinNodes(1, 2);
+    scene.PlaceBall(100, 100);
+    scene.PlaceBall(160, 100);
+    scene.PlaceBall(460, 100);
+    scene.PlaceBall(300, 300);
+    scene.model.JoinBalls(0, 1);
+    scene.model.JoinBalls(1, 2);
     scene.model.Step(true);  // measures the strings; 1-2 starts its note
+    scene.model.Draw();
   }
-  NodeBond& model() { return scene.model; }
+  Structure& model() { return scene.model; }
   std::vector<Bytes> SentSince(size_t from) const {
     const auto all = recorder.Messages();
     return std::vector<Bytes>(all.begin() + static_cast<long>(from), all.end());
@@ -45,14 +47,14 @@ struct EditScene {
 
   Scene scene;
   MidiRecorder recorder;
-  TMidiPort port{recorder};
+  MidiPort port{recorder};
 };
 
 // Presses ball `index`, drags it by (dx, dy) and lets go.
-void Drag(NodeBond& m, int index, int dx, int dy) {
-  m.NodeMouseDown(index, MouseButton::Left, false, 0, 0);
-  m.NodeMouseMove(index, false, dx, dy);
-  m.NodeMouseUp(index, MouseButton::Left, false, dx, dy);
+void Drag(Structure& m, int index, int dx, int dy) {
+  m.BallMouseDown(index, MouseButton::Left, false, 0, 0);
+  m.BallMouseMove(index, false, dx, dy);
+  m.BallMouseUp(index, MouseButton::Left, false, dx, dy);
 }
 
 struct EditCase {
@@ -62,20 +64,21 @@ struct EditCase {
 
 TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
   testing::TempFolder folder;
-  folder.Write("triangle.DAT", "[Node]\r\n10\t10\t500\r\n70\t10\t500\r\n40\t60\t500\r\n"
-                               "[Bond]\r\n0\t1\r\n1\t2\r\n2\t0\r\n");
+  folder.Write("triangle.DAT",
+               "[Node]\r\n10\t10\t500\r\n70\t10\t500\r\n40\t60\t500\r\n"
+               "[Bond]\r\n0\t1\r\n1\t2\r\n2\t0\r\n");
   const std::string triangle = folder.File("triangle.DAT");
   const EditCase cases[] = {
-      {"add ball", [](EditScene& s) { s.model().AddNode(500, 400, 500).held = true; }},
+      {"add ball", [](EditScene& s) { s.model().AddBall(500, 400, 500).held = true; }},
       {"delete ball",
        [](EditScene& s) {
-         s.model().nodes[1]->marked = true;
-         s.model().DelNode();
+         s.model().balls[1]->marked = true;
+         s.model().DeleteMarkedBall();
        }},
       {"cut the selected string",
        [](EditScene& s) {
-         ASSERT_EQ(s.model().HitBond(136, 106), 0);
-         s.model().DelBond();
+         ASSERT_EQ(s.model().SelectStringAt(136, 106), 0);
+         s.model().CutSelectedString();
        }},
       {"drag that tears", [](EditScene& s) { Drag(s.model(), 2, 20, 0); }},
       {"drag that joins", [](EditScene& s) { Drag(s.model(), 3, -195, -195); }},
@@ -89,13 +92,13 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
          s.model().is3D = true;
          s.model().RotateX(-0.7853981633974483);
        }},
-      {"load a file", [&triangle](EditScene& s) { s.model().LoadFile(triangle); }},
+      {"load a file", [&triangle](EditScene& s) { LoadModelFile(s.model(), triangle); }},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     EditScene s;
-    NodeBond& m = s.model();
-    m.nodes[2]->vx = 1.5;  // some motion to bring back
+    Structure& m = s.model();
+    m.balls[2]->vx = 1.5;  // some motion to bring back
     const ModelFields before = FieldsOf(m);
     const ModelSnapshot before_snapshot = m.TakeSnapshot();
     c.edit(s);
@@ -105,9 +108,12 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
     EXPECT_TRUE(after_snapshot != before_snapshot);
 
     // Time passes; strings sound.
-    for (int tick = 0; tick < 3; ++tick) m.Step(true);
+    for (int tick = 0; tick < 3; ++tick) {
+      m.Step(true);
+      m.Draw();
+    }
     std::multiset<std::pair<int, int>> sounding;
-    for (const auto& b : m.bonds) {
+    for (const auto& b : m.strings) {
       if (b->remain > 0) sounding.insert({b->channel, b->note});
     }
 
@@ -123,10 +129,11 @@ TEST(Snapshot, PuttingBackUndoesAndRedoesEveryKindOfEdit) {
       ended.insert({msg[0] & 0x0F, msg[1]});
     }
     EXPECT_EQ(ended, sounding) << "one note off per sounding string";
-    for (const auto& b : m.bonds) EXPECT_EQ(b->remain, 0);
+    for (const auto& b : m.strings) EXPECT_EQ(b->remain, 0);
     EXPECT_TRUE(random == SharedRandom()) << "putting back draws nothing";
 
     m.Step(true);
+    m.Draw();
     m.Restore(after_snapshot);
     EXPECT_EQ(FieldsOf(m).FirstDifference(after), "") << "redo";
   }
@@ -136,25 +143,25 @@ TEST(Snapshot, BallsComeBackWithTheirIndicesShapesAndStackingOrder) {
   Scene s;
   s.model.is3D = true;
   s.model.ball_d = 20;
-  s.Ball(10.7, 20.2, 900);
-  s.Ball(50, 60, 100);
-  s.Ball(90, 10, 500);
-  s.model.JoinNodes(0, 1);
+  s.PlaceBall(10.7, 20.2, 900);
+  s.PlaceBall(50, 60, 100);
+  s.PlaceBall(90, 10, 500);
+  s.model.JoinBalls(0, 1);
   const ModelSnapshot snapshot = s.model.TakeSnapshot();
 
   // Everything changes: a ball deleted, one added and held, one marked, a string selected.
-  s.model.nodes[2]->marked = true;
-  s.model.DelNode();
-  s.model.AddNode(300, 300, 500).held = true;
-  s.model.nodes[0]->marked = true;
-  s.model.HitBond(40, 45);
+  s.model.balls[2]->marked = true;
+  s.model.DeleteMarkedBall();
+  s.model.AddBall(300, 300, 500).held = true;
+  s.model.balls[0]->marked = true;
+  s.model.SelectStringAt(40, 45);
   s.model.col_ball_brush = 0x123456;
 
   s.model.Restore(snapshot);
-  ASSERT_EQ(s.model.nodes.size(), 3u);
-  EXPECT_EQ(s.model.sel_bond, nullptr);
+  ASSERT_EQ(s.model.balls.size(), 3u);
+  EXPECT_EQ(s.model.selected_string, nullptr);
   for (size_t i = 0; i < 3; ++i) {
-    const Node& n = *s.model.nodes[i];
+    const Ball& n = *s.model.balls[i];
     EXPECT_TRUE(n.alive) << i;
     EXPECT_FALSE(n.held) << i;
     EXPECT_FALSE(n.marked) << i;
@@ -162,37 +169,38 @@ TEST(Snapshot, BallsComeBackWithTheirIndicesShapesAndStackingOrder) {
     EXPECT_TRUE(n.shape->visible) << i;
     EXPECT_EQ(n.shape->brush, 0x123456u) << "today's colours";
   }
-  EXPECT_FALSE(s.model.bonds[0]->selected);
-  const BallShape& near = *s.model.nodes[0]->shape;
+  EXPECT_FALSE(s.model.strings[0]->selected);
+  const BallShape& near = *s.model.balls[0]->shape;
   EXPECT_EQ(near.left, 10);
   EXPECT_EQ(near.top, 20);
   EXPECT_EQ(near.width, 28) << "sized by depth, as a step sizes it";
-  EXPECT_EQ(s.model.nodes[1]->shape->width, 12);
+  EXPECT_EQ(s.model.balls[1]->shape->width, 12);
   // The nearest ball lies on top.
   const std::vector<const BallShape*> order = s.model.ShapesInStackingOrder();
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order.back(), &near);
-  EXPECT_EQ(order.front(), s.model.nodes[1]->shape.get());
+  EXPECT_EQ(order.front(), s.model.balls[1]->shape.get());
 }
 
 TEST(Snapshot, AStringToABallThatIsNotThereComesBackDead) {
   Scene s;
-  s.Ball(0, 0);
-  s.Ball(100, 0);
+  s.PlaceBall(0, 0);
+  s.PlaceBall(100, 0);
   ModelSnapshot snapshot = s.model.TakeSnapshot();
   snapshot.strings.push_back({0, 5, 0, 0, 0, 0, true});
   snapshot.strings.push_back({0, 1, 0, 0, 0, 0, true});
   snapshot.balls[1].alive = false;
   s.model.Restore(snapshot);
-  ASSERT_EQ(s.model.bonds.size(), 2u);
-  EXPECT_FALSE(s.model.bonds[0]->alive);
-  EXPECT_FALSE(s.model.bonds[1]->alive) << "its second ball is dead";
+  ASSERT_EQ(s.model.strings.size(), 2u);
+  EXPECT_FALSE(s.model.strings[0]->alive);
+  EXPECT_FALSE(s.model.strings[1]->alive) << "its second ball is dead";
   s.model.Step(true);  // and nothing reaches past the list
+  s.model.Draw();
 }
 
 TEST(Snapshot, ADragThatJoinsOrTearsNothingLeavesTheStringsTheSame) {
   EditScene s;
-  NodeBond& m = s.model();
+  Structure& m = s.model();
   const ModelSnapshot before = m.TakeSnapshot();
   Drag(m, 0, 5, 5);
   EXPECT_TRUE(m.TakeSnapshot().SameStrings(before));
@@ -204,8 +212,8 @@ TEST(Snapshot, ADragThatJoinsOrTearsNothingLeavesTheStringsTheSame) {
 // What the undo history holds: two snapshots per step, at most 100 steps.
 TEST(Snapshot, MemoryOfA3000BallModel) {
   Scene s(4000, 4000);
-  for (int i = 0; i < 3000; ++i) s.Ball(i % 60 * 60, i / 60 * 60);
-  for (int i = 0; i < 3000; ++i) s.model.JoinNodes(i, (i + 1) % 3000);
+  for (int i = 0; i < 3000; ++i) s.PlaceBall(i % 60 * 60, i / 60 * 60);
+  for (int i = 0; i < 3000; ++i) s.model.JoinBalls(i, (i + 1) % 3000);
   const ModelSnapshot snapshot = s.model.TakeSnapshot();
   const size_t bytes = snapshot.Bytes();
   ::testing::Test::RecordProperty("snapshot_bytes", static_cast<int>(bytes));

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "model/NodeBond.h"
 #include "model/Random.h"
+#include "model/Structure.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -24,9 +24,9 @@ struct SoundScene {
     port.Open();
     model.midi_port = &port;
   }
-  Bond& String(double length, int remain = 0) {
-    model.bonds.push_back(std::make_unique<Bond>());
-    Bond& b = *model.bonds.back();
+  String& AddString(double length, int remain = 0) {
+    model.strings.push_back(std::make_unique<String>());
+    String& b = *model.strings.back();
     b.length = length;
     b.remain = remain;
     return b;
@@ -34,8 +34,8 @@ struct SoundScene {
   std::vector<Bytes> Sent() const { return recorder.Messages(); }
 
   MidiRecorder recorder;
-  TMidiPort port{recorder};
-  NodeBond model{nullptr};  // best_len 60
+  MidiPort port{recorder};
+  Structure model{nullptr};  // best_len 60
 };
 
 Bytes NoteOn(int channel, int note, int velocity) {
@@ -77,7 +77,7 @@ TEST(SoundStage, TriggersAtTheThresholdsAndTheFirstNote) {
   };
   for (const TriggerCase& c : cases) {
     SoundScene s;
-    Bond& b = s.String(c.ratio * s.model.best_len);
+    String& b = s.AddString(c.ratio * s.model.best_len);
     const RandomSource before = SharedRandom();
     s.model.SoundStage();
     EXPECT_TRUE(before == SharedRandom()) << c.name << ": the first note draws nothing";
@@ -98,7 +98,7 @@ TEST(SoundStage, TriggersAtTheThresholdsAndTheFirstNote) {
 
 TEST(SoundStage, ASoundingStringStartsNothingNew) {
   SoundScene s;
-  Bond& b = s.String(4 * 60, 5);
+  String& b = s.AddString(4 * 60, 5);
   b.channel = 0;
   b.note = 70;
   s.model.SoundStage();
@@ -109,9 +109,9 @@ TEST(SoundStage, ASoundingStringStartsNothingNew) {
 
 TEST(SoundStage, DeadStringsAreSkippedEntirely) {
   SoundScene s;
-  Bond& b = s.String(4 * 60, 1);
+  String& b = s.AddString(4 * 60, 1);
   b.alive = false;
-  s.String(4 * 60).alive = false;
+  s.AddString(4 * 60).alive = false;
   s.model.pitch_bend = 1;
   s.model.SoundStage();
   EXPECT_EQ(b.remain, 1) << "no countdown, no note off";
@@ -159,8 +159,8 @@ TEST(SoundStage, ChooseNoteStaysAMidiNoteForAHugeComputedNote) {
 TEST(SoundStage, LaterNotesGoThroughChooseNoteInListOrder) {
   SoundScene s;
   s.model.last_note = 60;
-  Bond& first = s.String(3.2 * 60);   // computed 64
-  Bond& second = s.String(0.25 * 60); // computed 69
+  String& first = s.AddString(3.2 * 60);    // computed 64
+  String& second = s.AddString(0.25 * 60);  // computed 69
   LineUpDraw(0);
   RandomSource predict = SharedRandom();
   predict.Next();
@@ -179,24 +179,26 @@ TEST(SoundStage, LaterNotesGoThroughChooseNoteInListOrder) {
 TEST(SoundStage, AStringHeldStretchedRepeatsEveryRemainTicks) {
   Scene scene;
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Open();
   scene.model.midi_port = &port;
   // Both balls held: the springs pull but nothing moves, so the ratio stays 3.2 (remain 22).
   testing::TwoBallsOneString(scene, 3.2 * 60);
-  for (auto& n : scene.model.nodes) n->held = true;
+  for (auto& n : scene.model.balls) n->held = true;
 
   std::vector<std::vector<Bytes>> per_tick;
   for (int tick = 0; tick < 46; ++tick) {
     const size_t before = recorder.Messages().size();
     scene.model.Step(true);
+    scene.model.Draw();
     const auto all = recorder.Messages();
     per_tick.emplace_back(all.begin() + static_cast<long>(before), all.end());
   }
   const int first_note = 64;
   EXPECT_EQ(per_tick[0], std::vector<Bytes>{NoteOn(0, first_note, 64)});
   for (int tick = 1; tick < 21; ++tick) EXPECT_TRUE(per_tick[tick].empty()) << tick;
-  EXPECT_EQ(per_tick[21], std::vector<Bytes>{NoteOn(0, first_note, 0)}) << "note off N - 1 ticks on";
+  EXPECT_EQ(per_tick[21], std::vector<Bytes>{NoteOn(0, first_note, 0)})
+      << "note off N - 1 ticks on";
   ASSERT_EQ(per_tick[22].size(), 1u) << "a new note the tick after";
   const Bytes& again = per_tick[22][0];
   EXPECT_EQ(again[0], 0x90);
@@ -211,7 +213,7 @@ TEST(SoundStage, CountsDownAndChoosesNotesWithoutAPort) {
   SoundScene s;
   s.model.midi_port = nullptr;
   s.model.pitch_bend = 1;
-  Bond& b = s.String(3.2 * 60);
+  String& b = s.AddString(3.2 * 60);
   s.model.SoundStage();
   EXPECT_EQ(s.model.last_note, 64);
   EXPECT_EQ(b.remain, 21);
@@ -228,8 +230,8 @@ TEST(SoundStage, CountsDownAndChoosesNotesWithoutAPort) {
 
 TEST(SoundStage, ANewNoteCountsTowardItsTicksMeanStretch) {
   SoundScene s;
-  s.String(60, 5);       // sounding, at rest length
-  s.String(3.5 * 60);    // starts now
+  s.AddString(60, 5);     // sounding, at rest length
+  s.AddString(3.5 * 60);  // starts now
   s.model.SoundStage();
   EXPECT_DOUBLE_EQ(s.model.mean_stretch, 2.25);
 }
@@ -251,7 +253,7 @@ TEST(SoundStage, PitchBendFollowsTheMeanStretch) {
   for (const BendCase& c : cases) {
     SoundScene s;
     s.model.pitch_bend = 1;
-    if (c.ratio >= 0) s.String(c.ratio * 60, 10);
+    if (c.ratio >= 0) s.AddString(c.ratio * 60, 10);
     s.model.SoundStage();
     EXPECT_EQ(s.Sent(), (std::vector<Bytes>{Bend(0, c.want), Bend(1, c.want)})) << c.name;
   }
@@ -261,7 +263,7 @@ TEST(SoundStage, NoBendUnlessPitchBendIsOne) {
   for (int pitch_bend : {0, 2, -1}) {
     SoundScene s;
     s.model.pitch_bend = pitch_bend;
-    s.String(2.5 * 60, 10);
+    s.AddString(2.5 * 60, 10);
     s.model.SoundStage();
     EXPECT_TRUE(s.Sent().empty()) << pitch_bend;
   }
@@ -270,13 +272,14 @@ TEST(SoundStage, NoBendUnlessPitchBendIsOne) {
 TEST(SoundStage, ZeroLengthStringFromCoincidentBalls) {
   Scene scene;
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Open();
   scene.model.midi_port = &port;
   testing::TwoBallsOneString(scene, 0);
-  for (auto& n : scene.model.nodes) n->held = true;
+  for (auto& n : scene.model.balls) n->held = true;
   scene.model.Step(true);
-  const Bond& b = *scene.model.bonds[0];
+  scene.model.Draw();
+  const String& b = *scene.model.strings[0];
   EXPECT_EQ(b.length, 0);
   EXPECT_EQ(b.channel, 1);
   EXPECT_EQ(b.note, 84);
@@ -292,11 +295,11 @@ TEST(SoundStage, NoRestLengthStartsNothingButEndsSoundingNotes) {
     SoundScene s;
     s.model.best_len = best_len;
     s.model.pitch_bend = 1;
-    Bond& sounding = s.String(100, 2);
+    String& sounding = s.AddString(100, 2);
     sounding.channel = 1;
     sounding.note = 70;
-    Bond& silent = s.String(0);
-    s.String(500);
+    String& silent = s.AddString(0);
+    s.AddString(500);
 
     s.model.SoundStage();
     EXPECT_EQ(silent.remain, 0) << best_len;
@@ -307,8 +310,8 @@ TEST(SoundStage, NoRestLengthStartsNothingButEndsSoundingNotes) {
 
     s.model.SoundStage();
     EXPECT_EQ(sounding.remain, 0) << best_len;
-    EXPECT_EQ(s.Sent(), (std::vector<Bytes>{Bend(0, 64), Bend(1, 64), NoteOn(1, 70, 0),
-                                            Bend(0, 64), Bend(1, 64)}))
+    EXPECT_EQ(s.Sent(), (std::vector<Bytes>{Bend(0, 64), Bend(1, 64), NoteOn(1, 70, 0), Bend(0, 64),
+                                            Bend(1, 64)}))
         << best_len;
 
     s.model.SoundStage();  // nothing sounds any more

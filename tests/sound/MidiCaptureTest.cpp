@@ -1,13 +1,12 @@
 // The always-on capture: every message the port sends, open device or not, with its time; the last
 // 15 minutes and no more than 32 MB; the channels' state at the start of what is kept; snapshots
 // taken while another thread sends.
-#include "sound/MidiCapture.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+#include "sound/MidiCapture.h"
 #include "sound/devices/MidiRecorder.h"
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
@@ -35,7 +34,7 @@ struct Captured {
   MidiRecorder recorder;
   ManualCaptureClock clock;
   MidiCapture capture;
-  TMidiPort port;
+  MidiPort port;
 };
 
 TEST(MidiCapture, KeepsEveryMessageThePortSendsWithItsTimeWhetherADeviceIsOpenOrNot) {
@@ -54,7 +53,7 @@ TEST(MidiCapture, KeepsEveryMessageThePortSendsWithItsTimeWhetherADeviceIsOpenOr
     const CaptureSnapshot snapshot = c.capture.Snapshot();
     const std::vector<TimedMessage> got = snapshot.Messages();
     const std::vector<TimedMessage> want = {
-        {5'000'000, Msg(0xC0, 11)},     {5'000'000, Msg(0xB1, 7, 90)},
+        {5'000'000, Msg(0xC0, 11)},      {5'000'000, Msg(0xB1, 7, 90)},
         {5'001'234, Msg(0x90, 64, 100)}, {5'001'234, Msg(0xE0, 0, 70)},
         {5'051'234, Msg(0x90, 64, 0)},   {5'051'234, Msg(0xB1, 123, 0)},
     };
@@ -73,7 +72,8 @@ TEST(MidiCapture, KeepsEveryMessageThePortSendsWithItsTimeWhetherADeviceIsOpenOr
 
 TEST(MidiCapture, TheSystemClockIsMonotonicAndFinerThanAMillisecond) {
   static_assert(std::chrono::steady_clock::is_steady);
-  static_assert(std::chrono::steady_clock::period::num * 1000 <= std::chrono::steady_clock::period::den);
+  static_assert(std::chrono::steady_clock::period::num * 1000 <=
+                std::chrono::steady_clock::period::den);
   MidiCapture capture;
   capture.OnSend(Msg(0x90, 60, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -99,7 +99,7 @@ TEST(MidiCapture, AClockThatGoesBackKeepsTheOrderOfSending) {
 // Messages older than 15 minutes go; what they set on the channels is where the rest starts.
 TEST(MidiCapture, KeepsTheLastFifteenMinutesAndTheChannelsStateAtTheirStart) {
   Captured c(false);
-  c.port.ProgramChange(0, 11);   // at 0
+  c.port.ProgramChange(0, 11);  // at 0
   c.port.SetVolume(0, 90);
   c.port.PitchBend(1, 20);
   c.clock.now_us = 1 * kMinute;
@@ -164,12 +164,14 @@ TEST(MidiCapture, AStormOfNotesStaysWithinItsMemoryDroppingTheOldestFirst) {
   const int64_t first = kMessages - static_cast<int64_t>(kept.size());
   for (size_t k = 0; k < kept.size(); k += 997) {
     const int64_t i = first + static_cast<int64_t>(k);
-    EXPECT_EQ(kept[k].packed, Msg(0x90, static_cast<int>(i % 128), static_cast<int>(i / 128 % 128)));
+    EXPECT_EQ(kept[k].packed,
+              Msg(0x90, static_cast<int>(i % 128), static_cast<int>(i / 128 % 128)));
     EXPECT_EQ(kept[k].time_us, i * kSecond / kPerSecond);
   }
   EXPECT_EQ(kept.back().time_us, (kMessages - 1) * kSecond / kPerSecond);
   EXPECT_EQ(snapshot.start[0].program, 33);
-  const double span_seconds = static_cast<double>(kept.back().time_us - kept.front().time_us) / kSecond;
+  const double span_seconds =
+      static_cast<double>(kept.back().time_us - kept.front().time_us) / kSecond;
   EXPECT_LT(span_seconds, 15 * 60);
   EXPECT_GT(span_seconds, 160);  // about 166 s at this rate
 }

@@ -1,10 +1,9 @@
 // The MIDI port: the bytes of every message, what a closed port drops, opening and closing.
-#include "sound/MidiPort.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 
 namespace tamble {
@@ -14,23 +13,48 @@ using Bytes = std::vector<uint8_t>;
 
 struct CallCase {
   const char* name;
-  std::function<int(TMidiPort&)> call;  // returns the port's result, or kMidiOk for void calls
+  std::function<int(MidiPort&)> call;  // returns the port's result, or kMidiOk for void calls
   Bytes want;
 };
 
 std::vector<CallCase> Calls() {
   return {
-      {"note on", [](TMidiPort& p) { return p.NoteOn(0, 60, 100); }, {0x90, 0x3C, 0x64}},
-      {"note off as velocity 0", [](TMidiPort& p) { return p.NoteOn(1, 60, 0); }, {0x91, 0x3C, 0x00}},
-      {"note on, channel 15", [](TMidiPort& p) { return p.NoteOn(15, 127, 127); }, {0x9F, 0x7F, 0x7F}},
-      {"program change", [](TMidiPort& p) { p.ProgramChange(0, 11); return 0; }, {0xC0, 0x0B}},
-      {"program change, channel 1", [](TMidiPort& p) { p.ProgramChange(1, 0); return 0; }, {0xC1, 0x00}},
-      {"volume", [](TMidiPort& p) { p.SetVolume(3, 90); return 0; }, {0xB3, 0x07, 0x5A}},
-      {"volume masked to 7 bits", [](TMidiPort& p) { p.SetVolume(2, 200); return 0; }, {0xB2, 0x07, 0x48}},
-      {"all notes off", [](TMidiPort& p) { return p.AllNotesOff(9); }, {0xB9, 0x7B, 0x00}},
-      {"pitch bend centre", [](TMidiPort& p) { return p.PitchBend(0, 64); }, {0xE0, 0x00, 0x40}},
-      {"pitch bend top", [](TMidiPort& p) { return p.PitchBend(1, 127); }, {0xE1, 0x00, 0x7F}},
-      {"raw message, low bytes only", [](TMidiPort& p) { return p.SendShortMsg(0x190, 0x13C, 0x264); },
+      {"note on", [](MidiPort& p) { return p.NoteOn(0, 60, 100); }, {0x90, 0x3C, 0x64}},
+      {"note off as velocity 0",
+       [](MidiPort& p) { return p.NoteOn(1, 60, 0); },
+       {0x91, 0x3C, 0x00}},
+      {"note on, channel 15",
+       [](MidiPort& p) { return p.NoteOn(15, 127, 127); },
+       {0x9F, 0x7F, 0x7F}},
+      {"program change",
+       [](MidiPort& p) {
+         p.ProgramChange(0, 11);
+         return 0;
+       },
+       {0xC0, 0x0B}},
+      {"program change, channel 1",
+       [](MidiPort& p) {
+         p.ProgramChange(1, 0);
+         return 0;
+       },
+       {0xC1, 0x00}},
+      {"volume",
+       [](MidiPort& p) {
+         p.SetVolume(3, 90);
+         return 0;
+       },
+       {0xB3, 0x07, 0x5A}},
+      {"volume masked to 7 bits",
+       [](MidiPort& p) {
+         p.SetVolume(2, 200);
+         return 0;
+       },
+       {0xB2, 0x07, 0x48}},
+      {"all notes off", [](MidiPort& p) { return p.AllNotesOff(9); }, {0xB9, 0x7B, 0x00}},
+      {"pitch bend centre", [](MidiPort& p) { return p.PitchBend(0, 64); }, {0xE0, 0x00, 0x40}},
+      {"pitch bend top", [](MidiPort& p) { return p.PitchBend(1, 127); }, {0xE1, 0x00, 0x7F}},
+      {"raw message, low bytes only",
+       [](MidiPort& p) { return p.Send(0x190, 0x13C, 0x264); },
        {0x90, 0x3C, 0x64}},
   };
 }
@@ -38,7 +62,7 @@ std::vector<CallCase> Calls() {
 TEST(MidiPort, EachCallSendsExactlyItsBytes) {
   for (const CallCase& c : Calls()) {
     MidiRecorder recorder;
-    TMidiPort port(recorder);
+    MidiPort port(recorder);
     port.Open();
     ASSERT_TRUE(port.IsOpen());
     EXPECT_EQ(c.call(port), kMidiOk) << c.name;
@@ -49,7 +73,7 @@ TEST(MidiPort, EachCallSendsExactlyItsBytes) {
 TEST(MidiPort, AClosedPortDropsEveryCallWithResultFive) {
   for (const CallCase& c : Calls()) {
     MidiRecorder recorder;
-    TMidiPort port(recorder);
+    MidiPort port(recorder);
     const int result = c.call(port);
     // Calls that report a result report 5; the others have nothing to report.
     if (result != kMidiOk) {
@@ -58,25 +82,25 @@ TEST(MidiPort, AClosedPortDropsEveryCallWithResultFive) {
     EXPECT_TRUE(recorder.events.empty()) << c.name;
   }
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   EXPECT_EQ(port.NoteOn(0, 60, 100), kMidiInvalidHandle);
   EXPECT_EQ(port.AllNotesOff(0), kMidiInvalidHandle);
   EXPECT_EQ(port.PitchBend(0, 64), kMidiInvalidHandle);
-  EXPECT_EQ(port.SendShortMsg(0x90, 1, 2), kMidiInvalidHandle);
+  EXPECT_EQ(port.Send(0x90, 1, 2), kMidiInvalidHandle);
 }
 
 TEST(MidiPort, ConstructorOpensNothing) {
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(port.DeviceId, 0);
-  for (int p : port.Programs) EXPECT_EQ(p, 0);
+  EXPECT_EQ(port.device_id, 0);
+  for (int p : port.programs) EXPECT_EQ(p, 0);
   EXPECT_TRUE(recorder.events.empty());
 }
 
 TEST(MidiPort, CloseSendsSixteenAllNotesOffAscendingThenClosesTheDevice) {
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Open();
   port.Close();
   EXPECT_FALSE(port.IsOpen());
@@ -92,7 +116,7 @@ TEST(MidiPort, CloseSendsSixteenAllNotesOffAscendingThenClosesTheDevice) {
 
 TEST(MidiPort, CloseOnAClosedPortDoesNothingSoClosingTwiceIsHarmless) {
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Close();
   EXPECT_TRUE(recorder.events.empty());
   port.Open();
@@ -105,7 +129,7 @@ TEST(MidiPort, CloseOnAClosedPortDoesNothingSoClosingTwiceIsHarmless) {
 TEST(MidiPort, DestructorClosesAnOpenDevice) {
   MidiRecorder recorder;
   {
-    TMidiPort port(recorder);
+    MidiPort port(recorder);
     port.Open();
   }
   EXPECT_EQ(recorder.OpenCount(), 0);
@@ -115,38 +139,38 @@ TEST(MidiPort, DestructorClosesAnOpenDevice) {
 TEST(MidiPort, ProgramChangeRemembersTheProgramOpenOrNot) {
   for (bool open : {false, true}) {
     MidiRecorder recorder;
-    TMidiPort port(recorder);
+    MidiPort port(recorder);
     if (open) port.Open();
     port.ProgramChange(0, 11);
     port.ProgramChange(15, 127);
     port.ProgramChange(1, 300);  // out of range: sent as its low byte, remembered as given
-    EXPECT_EQ(port.Programs[0], 11) << open;
-    EXPECT_EQ(port.Programs[15], 127) << open;
-    EXPECT_EQ(port.Programs[1], 300) << open;
+    EXPECT_EQ(port.programs[0], 11) << open;
+    EXPECT_EQ(port.programs[15], 127) << open;
+    EXPECT_EQ(port.programs[1], 300) << open;
     EXPECT_EQ(recorder.Messages().size(), open ? 3u : 0u);
   }
 }
 
 TEST(MidiPort, ProgramChangeOnAChannelOutsideTheSixteenIsSentButNotKept) {
   MidiRecorder recorder;
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   port.Open();
   port.ProgramChange(16, 5);
   port.ProgramChange(-1, 5);
-  for (int p : port.Programs) EXPECT_EQ(p, 0);
+  for (int p : port.programs) EXPECT_EQ(p, 0);
   EXPECT_EQ(recorder.Messages(), (std::vector<Bytes>{{0xD0, 0x05}, {0xBF, 0x05, 0x00}}));
 }
 
 TEST(MidiPort, WithNoDeviceOpenLeavesThePortClosed) {
   MidiRecorder recorder;
   recorder.device_names.clear();
-  TMidiPort port(recorder);
-  EXPECT_EQ(port.GetNumDevs(), 0u);
+  MidiPort port(recorder);
+  EXPECT_EQ(port.DeviceCount(), 0u);
   port.Open();
   EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(port.NoteOn(0, 60, 100), kMidiInvalidHandle);
   port.ProgramChange(0, 40);
-  EXPECT_EQ(port.Programs[0], 40);
+  EXPECT_EQ(port.programs[0], 40);
   EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -155,14 +179,14 @@ TEST(MidiPort, OpensTheChosenDeviceOrTheDefaultAndStaysClosedWhenRefused) {
     int device_id;
     bool refused;
     bool want_open;
-  } cases[] = {{0, false, true}, {1, false, true},  {-1, false, true},
+  } cases[] = {{0, false, true},  {1, false, true}, {-1, false, true},
                {2, false, false}, {1, true, false}, {-2, false, false}};
   for (const Case& c : cases) {
     MidiRecorder recorder;
     recorder.device_names = {"A", "B"};
     if (c.refused) recorder.refuse_open.insert(c.device_id);
-    TMidiPort port(recorder);
-    port.DeviceId = c.device_id;
+    MidiPort port(recorder);
+    port.device_id = c.device_id;
     port.Open();
     EXPECT_EQ(port.IsOpen(), c.want_open) << c.device_id;
     if (c.want_open) {
@@ -175,12 +199,12 @@ TEST(MidiPort, NamesDevicesOrReportsAFailure) {
   MidiRecorder recorder;
   recorder.device_names = {"A", "B"};
   recorder.unnamed.insert(1);
-  TMidiPort port(recorder);
+  MidiPort port(recorder);
   std::string name;
-  EXPECT_EQ(port.GetDevName(0, &name), kMidiOk);
+  EXPECT_EQ(port.DeviceName(0, &name), kMidiOk);
   EXPECT_EQ(name, "A");
-  EXPECT_NE(port.GetDevName(1, &name), kMidiOk);
-  EXPECT_NE(port.GetDevName(2, &name), kMidiOk);
+  EXPECT_NE(port.DeviceName(1, &name), kMidiOk);
+  EXPECT_NE(port.DeviceName(2, &name), kMidiOk);
 }
 
 }  // namespace

@@ -115,10 +115,11 @@ static void PrintStats(const char* port, const int64_t* ticks, size_t n, double 
   const double drift_ms_per_min = (slope - period_ms) * (60000.0 / period_ms);
   const long lost = last_place + 1 - (long)n;
   qsort(gaps, n - 1, sizeof *gaps, CompareDoubles);
-  printf("%s ticks=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
-         "lost=%ld\n",
-         port, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01),
-         Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms_per_min, lost);
+  printf(
+      "%s ticks=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
+      "lost=%ld\n",
+      port, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01), Quantile(gaps, n - 1, 0.99),
+      gaps[n - 2], drift_ms_per_min, lost);
   free(gaps);
 }
 
@@ -128,10 +129,14 @@ int main(int argc, char** argv) {
   const char* log_path = NULL;
   const char* name = "timing-recorder";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (strcmp(argv[i], "--period-ms") == 0) period_ms = atof(argv[i + 1]);
-    else if (strcmp(argv[i], "--tick-status") == 0) tick_status = (int)strtol(argv[i + 1], NULL, 0);
-    else if (strcmp(argv[i], "--log") == 0) log_path = argv[i + 1];
-    else if (strcmp(argv[i], "--name") == 0) name = argv[i + 1];
+    if (strcmp(argv[i], "--period-ms") == 0)
+      period_ms = atof(argv[i + 1]);
+    else if (strcmp(argv[i], "--tick-status") == 0)
+      tick_status = (int)strtol(argv[i + 1], NULL, 0);
+    else if (strcmp(argv[i], "--log") == 0)
+      log_path = argv[i + 1];
+    else if (strcmp(argv[i], "--name") == 0)
+      name = argv[i + 1];
     else {
       fprintf(stderr, "timing-recorder: unknown option %s\n", argv[i]);
       return 2;
@@ -160,7 +165,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int p = 0; p < kPorts; ++p) {
-    ports[p] = jack_port_register(client, kPortNames[p], JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    ports[p] =
+        jack_port_register(client, kPortNames[p], JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   }
   jack_set_process_callback(client, Process, NULL);
   if (jack_activate(client) != 0) {

@@ -69,9 +69,12 @@ int main(int argc, char** argv) {
   const char* to = NULL;
   const char* name = "timing-reference";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (strcmp(argv[i], "--to") == 0) to = argv[i + 1];
-    else if (strcmp(argv[i], "--period-ms") == 0) period_ns = (long)(atof(argv[i + 1]) * 1e6);
-    else if (strcmp(argv[i], "--name") == 0) name = argv[i + 1];
+    if (strcmp(argv[i], "--to") == 0)
+      to = argv[i + 1];
+    else if (strcmp(argv[i], "--period-ms") == 0)
+      period_ns = (long)(atof(argv[i + 1]) * 1e6);
+    else if (strcmp(argv[i], "--name") == 0)
+      name = argv[i + 1];
     else {
       fprintf(stderr, "timing-sender: unknown option %s\n", argv[i]);
       return 2;

@@ -1,0 +1,46 @@
+// The model file: a text file with a "[Node]" section of ball lines (x, y, z, tab-separated) and a
+// "[Bond]" section of string lines (two ball indices). Reading replaces the structure's balls and
+// strings; writing compacts the structure first, so that the indices in the file are those of the
+// live balls in list order. File names are UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tamble {
+
+class Structure;
+
+// What a model file holds: its balls (client pixels and depth) and its strings (pairs of ball
+// indices as the file gives them), read in full before any model is touched.
+struct ModelFileContents {
+  struct Ball {
+    int x, y, z;
+  };
+  std::vector<Ball> balls;
+  std::vector<std::pair<int, int>> strings;
+};
+
+// Reads and parses a model file, touching no model, so that the slow part of loading needs no lock.
+// Nothing when there is no such file or it holds no line at all (then there is nothing to load).
+// Throws FileError naming the path and the reason when the file is there but cannot be read.
+std::optional<ModelFileContents> ReadModelFile(const std::string& path);
+
+// Replaces the balls and strings of `model` with those of a file read by ReadModelFile; parameters
+// and transient state stay.
+void ApplyModelFile(Structure& model, const ModelFileContents& contents);
+
+// Reads a model file into `model`. Returns whether it replaced the model: a file that is missing or
+// has no lines leaves it. Throws FileError when the file cannot be read.
+bool LoadModelFile(Structure& model, const std::string& path);
+
+// Compacts `model` (Structure::Compact) and returns the text its file holds.
+std::string ModelFileText(Structure& model);
+
+// Compacts `model` and writes its file, replacing the old one all or nothing. Throws FileError
+// when the file cannot be written.
+void SaveModelFile(Structure& model, const std::string& path);
+
+}  // namespace tamble

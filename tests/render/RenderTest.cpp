@@ -1,0 +1,313 @@
+// Tamble --render: a model played without a window and written to a file. It needs no display and
+// no running copy's permission, writes no settings, gives the same bytes for the same inputs, says
+// what is wrong in one line with exit status 2, and plays exactly what the running program plays.
+#include <QProcess>
+
+#include "model/Random.h"
+#include "render/HeadlessRender.h"
+#include "tests/helpers/ProgramFixture.h"
+
+using namespace tamble;
+using namespace tamble::testing;
+
+namespace {
+
+// A model whose strings keep sounding for a while: a square of long strings that pull in slowly
+// (the settings below allow one pixel a tick), and a pair of balls squeezed together.
+const char kSquareModel[] =
+    "[Node]\r\n100\t50\t500\r\n540\t50\t500\r\n540\t430\t500\r\n100\t430\t500\r\n"
+    "320\t240\t500\r\n330\t240\t500\r\n[Bond]\r\n0\t1\r\n1\t2\r\n2\t3\r\n3\t0\r\n0\t2\r\n4\t5\r\n";
+QString SlowSettings(const QString& last_file) {
+  return "[General]\r\nLastFile=" + last_file + "\r\nWinWidth=640\r\nWinHeight=480\r\n" +
+         "[Parameters]\r\nmax_speed=1\r\n";
+}
+// One ball: nothing ever sounds.
+const char kSilentModel[] = "[Node]\r\n100\t100\t500\r\n[Bond]\r\n";
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One note as a MIDI file or a capture has it.
+struct Heard {
+  int tick;  // 50 ms ticks after the first note
+  int channel, note, velocity;
+  bool operator<(const Heard& o) const {
+    return std::tie(tick, channel, note, velocity) <
+           std::tie(o.tick, o.channel, o.note, o.velocity);
+  }
+  bool operator==(const Heard& o) const { return !(*this < o) && !(o < *this); }
+};
+
+// The notes (velocity above 0) of a MIDI file, read by midicsv, in order.
+std::vector<Heard> NotesOfMidiFile(const QString& path, QStringList* rows_out = nullptr) {
+  QProcess midicsv;
+  midicsv.start(QStringLiteral("midicsv"), {path});
+  if (!midicsv.waitForFinished(10000)) return {};
+  const QStringList rows = QString::fromUtf8(midicsv.readAllStandardOutput()).split('\n');
+  if (rows_out) *rows_out = rows;
+  std::vector<Heard> notes;
+  for (const QString& row : rows) {
+    const QStringList f = row.split(QStringLiteral(", "));
+    if (f.size() < 6 || f[2] != QLatin1String("Note_on_c") || f[5].toInt() == 0) continue;
+    // 960 pulses per 500 ms quarter note; the file starts one second before the first note.
+    const double ms = f[1].toDouble() * 500.0 / 960.0;
+    notes.push_back({qRound((ms - 1000.0) / 50.0), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+}  // namespace
+
+class RenderTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home_;     // TAMBLE_HOME of the renders: must stay as it is
+  QTemporaryDir runtime_;  // XDG_RUNTIME_DIR, with the lock a running copy holds
+  QTemporaryDir work_;     // models, settings and outputs
+
+  struct Result {
+    int exit_code = -1;
+    QString out, err;
+  };
+
+  // Runs the program with `arguments` and no display at all; `shell` (if any) runs first, in a
+  // POSIX shell that then becomes the program.
+  Result Run(const QStringList& arguments, const QString& shell = QString()) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAMBLE_HOME", home_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");  // a window would need a display, and there is none
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(env);
+    if (shell.isEmpty()) {
+      process.start(QStringLiteral(TAMBLE_EXE), arguments);
+    } else {
+      process.start(QStringLiteral("/bin/sh"),
+                    QStringList{"-c", shell + "; exec \"$0\" \"$@\"", QStringLiteral(TAMBLE_EXE)} +
+                        arguments);
+    }
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+      return result;
+    }
+    result.exit_code = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+  }
+
+  QString Model(const char* name, const char* text) {
+    const QString path = work_.filePath(name);
+    WriteFile(path, text);
+    return path;
+  }
+
+ private slots:
+  void init() {
+    for (QTemporaryDir* dir : {&home_, &work_}) {
+      for (const QString& name : QDir(dir->path()).entryList(QDir::Files)) {
+        QFile::remove(dir->filePath(name));
+      }
+    }
+  }
+
+  void EveryKindIsWrittenWithoutDisplayLockOrSettingsTheSameEachTime_data() {
+    QTest::addColumn<QString>("extension");
+    for (const char* extension : {"mid", "wav", "flac", "ogg"}) {
+      QTest::newRow(extension) << QString::fromLatin1(extension);
+    }
+  }
+  void EveryKindIsWrittenWithoutDisplayLockOrSettingsTheSameEachTime() {
+    QFETCH(QString, extension);
+    QLockFile running(runtime_.filePath("Tamble_is_running"));
+    QVERIFY(running.tryLock(0));
+    const QString model = Model("square.DAT", kSquareModel);
+    QByteArray first;
+    for (const char* name : {"first.", "second."}) {
+      const QString output = work_.filePath(name + extension);
+      const Result r = Run({"--render", model, "--seconds", "5", "--output", output});
+      QCOMPARE(r.exit_code, 0);
+      QVERIFY2(r.err.isEmpty() && r.out.isEmpty(), qPrintable(r.err + r.out));
+      const QByteArray bytes = ReadFile(output);
+      QVERIFY(bytes.size() > 100);
+      if (first.isEmpty()) {
+        first = bytes;
+      } else {
+        QVERIFY2(bytes == first, "the same inputs give the same bytes");
+      }
+    }
+    QVERIFY2(QDir(home_.path()).entryList(QDir::Files).isEmpty(), "no settings written");
+    QCOMPARE(QDir(work_.path()).entryList(QDir::Files).size(), 3);  // the model and two outputs
+    if (extension == QLatin1String("mid")) {
+      QVERIFY(!NotesOfMidiFile(work_.filePath("first.mid")).empty());
+    }
+  }
+
+  void EachProblemGetsOneLineAndExitStatus2_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("names");
+    const QString model = QStringLiteral("%MODEL%");
+    const QString out = QStringLiteral("%WORK%/out.mid");
+    QTest::newRow("no seconds") << QStringList{"--render", model, "--output", out} << "--seconds";
+    QTest::newRow("unknown kind of file")
+        << QStringList{"--render", model, "--seconds", "1", "--output", "%WORK%/out.mp3"}
+        << "out.mp3";
+    QTest::newRow("model not there")
+        << QStringList{"--render", "%WORK%/none.DAT", "--seconds", "1", "--output", out}
+        << "none.DAT";
+    QTest::newRow("model is a folder")
+        << QStringList{"--render", "%WORK%", "--seconds", "1", "--output", out} << "%WORK%";
+    QTest::newRow("output folder not there")
+        << QStringList{"--render", model, "--seconds", "1", "--output", "%WORK%/no/out.wav"}
+        << "No such file or directory";
+    QTest::newRow("settings named but not there")
+        << QStringList{"--render", model, "--seconds",  "1",
+                       "--output", out,   "--settings", "%WORK%/none.INI"}
+        << "none.INI";
+  }
+  void EachProblemGetsOneLineAndExitStatus2() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, names);
+    const QString model = Model("square.DAT", kSquareModel);
+    for (QString& a : arguments) a.replace("%MODEL%", model).replace("%WORK%", work_.path());
+    names.replace("%WORK%", work_.path());
+    const Result r = Run(arguments);
+    QCOMPARE(r.exit_code, 2);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(names), qPrintable(r.err));
+    QCOMPARE(QDir(work_.path()).entryList(QDir::Files), QStringList({"square.DAT"}));
+  }
+
+  void AModelThatPlaysNothingWritesNothing() {
+    const QString model = Model("one.DAT", kSilentModel);
+    const Result r =
+        Run({"--render", model, "--seconds", "3", "--output", work_.filePath("o.wav")});
+    QCOMPARE(r.exit_code, kNothingPlayedExit);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains("one.DAT"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(work_.filePath("o.wav")));
+  }
+
+  // The instruments and volume come from the settings file named, or else from the usual one;
+  // neither is written.
+  void TheSettingsGiveTheInstrumentsAndVolume() {
+    const QString model = Model("square.DAT", kSquareModel);
+    const QString named = work_.filePath("named.INI");
+    const QByteArray named_text = "[Sound]\r\nprg_00=20\r\n[Parameters]\r\nVolume=70\r\n";
+    WriteFile(named, named_text);
+    const QString usual = home_.filePath(QLatin1String(kSettingsFileName));
+    const QByteArray usual_text = "[Sound]\r\nprg_00=74\r\n";
+    WriteFile(usual, usual_text);
+    struct Case {
+      QStringList extra;
+      QString program, volume, name;
+    } cases[] = {{{"--settings", named}, "19", "70", "Church Organ"}, {{}, "73", "90", "Flute"}};
+    for (const Case& c : cases) {
+      const QString output = work_.filePath("o.mid");
+      const Result r =
+          Run(QStringList{"--render", model, "--seconds", "2", "--output", output} + c.extra);
+      QCOMPARE(r.exit_code, 0);
+      QStringList rows;
+      NotesOfMidiFile(output, &rows);
+      QVERIFY2(rows.contains("1, 0, Program_c, 0, " + c.program), qPrintable(rows.join('\n')));
+      QVERIFY(rows.contains("1, 0, Control_c, 0, 7, " + c.volume));
+      QVERIFY(rows.contains("1, 0, Title_t, \"" + c.name + "\""));
+    }
+    QCOMPARE(ReadFile(named), named_text);
+    QCOMPARE(ReadFile(usual), usual_text);
+  }
+
+  void AFullDiskExitsWith2AndLeavesNoFile() {
+    const QString model = Model("square.DAT", kSquareModel);
+    // 2 blocks of 512 bytes, with the signal that would end the program ignored.
+    const Result r = Run({"--render", model, "--seconds", "5", "--output", work_.filePath("o.wav")},
+                         "trap '' XFSZ; ulimit -f 2");
+    QCOMPARE(r.exit_code, 2);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains("o.wav") && r.err.contains("File too large"), qPrintable(r.err));
+    QCOMPARE(QDir(work_.path()).entryList(QDir::Files), QStringList({"square.DAT"}));
+  }
+
+  // The running program, left alone with the same model and settings for the same number of
+  // ticks, plays the notes the render writes, tick by tick.
+  void WhatRenderWritesIsWhatTheRunningProgramPlays() {
+    constexpr int kTicks = 300;
+    const QString model = Model("square.DAT", kSquareModel);
+    Program p;
+    QVERIFY(p.home_ok);
+    p.WriteIni(SlowSettings(model));
+
+    // A fresh program's random source, and a clock that counts ticks.
+    SharedRandom().Seed(RandomSource::kDefaultSeed);
+    p.Start(false);
+    MainWindow& main = p.Main();
+    ManualCaptureClock clock;
+    clock.now_us = 1'000'000'000'000;
+    const int64_t shown_at = clock.now_us;
+    main.Capture().SetClock(&clock);
+    main.show();  // loads the model and starts the timer, which the test drives instead
+    main.Clock().Stop();
+    // The scene as large as the stored window size, which is the render's.
+    main.resize(640, main.height() + 480 - Scene(main)->height());
+    QTRY_COMPARE(Scene(main)->size(), QSize(640, 480));
+    for (int tick = 1; tick <= kTicks; ++tick) {
+      clock.now_us = shown_at + tick * 50'000;
+      main.Tick();
+    }
+
+    std::vector<Heard> live;
+    for (const TimedMessage& m : main.Capture().Snapshot().Messages()) {
+      if (m.time_us <= shown_at || (m.packed & 0xF0) != 0x90 || (m.packed >> 16) == 0) continue;
+      live.push_back({static_cast<int>((m.time_us - shown_at) / 50'000),
+                      static_cast<int>(m.packed & 0x0F), static_cast<int>(m.packed >> 8 & 0x7F),
+                      static_cast<int>(m.packed >> 16 & 0x7F)});
+    }
+    QVERIFY(live.size() >= 20);
+    // Counted from the first note, as the file counts them.
+    std::sort(live.begin(), live.end());
+    const int first_tick = live.front().tick;
+    for (Heard& h : live) h.tick -= first_tick;
+
+    const QString output = work_.filePath("rendered.mid");
+    const Result r = Run({"--render", model, "--seconds", QString::number(kTicks * 0.05),
+                          "--output", output, "--settings", p.IniPath()});
+    QCOMPARE(r.exit_code, 0);
+    const std::vector<Heard> rendered = NotesOfMidiFile(output);
+    QCOMPARE(rendered.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+      QVERIFY2(
+          rendered[i] == live[i],
+          qPrintable(QStringLiteral("note %1: rendered tick %2 channel %3 note %4 velocity %5, "
+                                    "live tick %6 channel %7 note %8 velocity %9")
+                         .arg(i)
+                         .arg(rendered[i].tick)
+                         .arg(rendered[i].channel)
+                         .arg(rendered[i].note)
+                         .arg(rendered[i].velocity)
+                         .arg(live[i].tick)
+                         .arg(live[i].channel)
+                         .arg(live[i].note)
+                         .arg(live[i].velocity)));
+    }
+  }
+};
+
+int main(int argc, char** argv) {
+  TambleApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Tamble"));
+  RenderTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "RenderTest.moc"

@@ -1,0 +1,42 @@
+// What the tool windows reach through the main window: the model and its port, only through an
+// edit that holds their lock; the background settings; two ways to show a change at once; and the
+// way to make an edit one undo step. The main window implements it; tool window tests use a fake.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "clock/ModelEdit.h"
+#include "model/Colour.h"
+
+class QString;
+
+namespace tamble {
+
+class MidiOutput;
+struct BackgroundState;
+
+class MainWindowAccess {
+ public:
+  virtual ~MainWindowAccess() = default;
+  // The model and the port, shared with the simulation clock's thread, for as long as the edit
+  // lives: it holds their lock. Never keep one while waiting for the user.
+  virtual ModelEdit Edit() = 0;
+  // Opens MIDI device `id` for the port without the lock (a device may take a while to open),
+  // touching neither the port nor the model; null when it does not open.
+  virtual std::unique_ptr<MidiOutput> OpenMidiDevice(int id) = 0;
+  virtual BackgroundState& Background() = 0;
+  // Invalidates the whole client area of the main window so that it repaints at once.
+  virtual void RepaintBackground() = 0;
+  // Sets the main window's colour (the model's `background` is set by the caller) and repaints.
+  virtual void SetWindowColour(Colour colour) = 0;
+  // Runs `edit` on the model as one step of the undo history, named `name`, under the lock. Without
+  // a history (a window that keeps none) the edit just runs.
+  virtual void UndoableEdit(const QString& /*name*/,
+                            const std::function<void(ModelEdit& edit)>& edit) {
+    ModelEdit held = Edit();
+    edit(held);
+  }
+};
+
+}  // namespace tamble
