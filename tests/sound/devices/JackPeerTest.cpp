@@ -98,6 +98,16 @@ class JackPeer {
     return Until([&] { return jack_port_by_name(client_, port) != nullptr; }, milliseconds(10000));
   }
   bool Connect(const char* from, const char* to) { return jack_connect(client_, from, to) == 0; }
+  // Waits until something is connected to `port`: a connection made by another client takes
+  // effect a server cycle or more later, and what is sent before then never arrives.
+  bool WaitForConnectionTo(const char* port) {
+    return Until(
+        [&] {
+          const jack_port_t* found = jack_port_by_name(client_, port);
+          return found && jack_port_connected(found) > 0;
+        },
+        milliseconds(10000));
+  }
   // Stops the monitor, then the server (which takes seconds to shut down cleanly).
   void StopServer() {
     if (client_) jack_client_close(client_);
@@ -209,6 +219,7 @@ TEST(JackPeer, APortOpenedByItsIndexReceivesExactlyTheBytesSent) {
   START_PEER(peer);
   PortOn monitor(kMonitorDevice);
   ASSERT_TRUE(monitor.port.IsOpen());
+  ASSERT_TRUE(peer.WaitForConnectionTo(kMonitorPort));
   const std::vector<Bytes> want = PlayAndClose(monitor.port);
   EXPECT_EQ(peer.Received(want.size()), want);
 }
