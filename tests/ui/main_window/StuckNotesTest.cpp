@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 
+#include "model/file/ModelFile.h"
 #include "sound/MidiOutDevice.h"
 #include "sound/MidiPort.h"
 #include "tests/helpers/ProgramFixture.h"
@@ -344,4 +345,3 @@ int main(int argc, char** argv) {
 }
 
 #include "StuckNotesTest.moc"
-#include "model/file/ModelFile.h"
