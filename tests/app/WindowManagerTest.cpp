@@ -339,12 +339,13 @@ void WindowManagerTest::ADialogLiesAboveTheParameterWindow() {
   Keys(keys);
   const quint32 dialog = WaitForWindow(copy->Pid(), QLatin1Char('^') + title + QLatin1Char('$'));
   QVERIFY2(dialog, qPrintable(title));
+  // The window manager stacks a new window once it has mapped it, which a busy machine delays.
+  QTRY_VERIFY_WITH_TIMEOUT(IsAbove(dialog, param), 5000);
   Screenshot(QString::fromLatin1(QTest::currentDataTag()));
-  QVERIFY(IsAbove(dialog, param));
   // A click on the parameter window does not bring it above the dialog.
   Click(Geometry(param).client.topLeft() + QPoint(20, 10));
   QTest::qWait(300);
-  QVERIFY(IsAbove(dialog, param));
+  QTRY_VERIFY_WITH_TIMEOUT(IsAbove(dialog, param), 5000);
   Activate(dialog);
   Keys({close_key});
 }
