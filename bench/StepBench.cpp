@@ -1,16 +1,21 @@
 // One tick, Step(true) and the Draw that publishes its frame, on a ring of N balls with N extra
-// random strings (2N strings in all), in 2D and 3D, against the straightforward reference step on
-// the same model. Reports the time per step and the ball pairs the repulsion stage accounts for
-// per second (every ordered pair). Then the same step playing through a port (no device), with
-// and without the capture listening, and the cost of one message through the port with and
-// without it.
+// random strings (2N strings in all), in 2D and 3D, on one thread and with the clock's helper
+// thread, against the straightforward reference step on the same model, and against the limit
+// kernel: the least a repulsion loop in doubles must do, on the same balls. Reports the time per
+// step (wall clock: the helper's time is in it, not beside it), the ball pairs the repulsion stage
+// accounts for per second and the time per pair (every ordered pair). Then the same step playing
+// through a port (no device), with and without the capture listening, and the cost of one message
+// through the port with and without it. scripts/step-table turns a run into the README's table.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "bench/BenchRing.h"
+#include "bench/reference/LimitKernel.h"
 #include "bench/reference/ReferenceStep.h"
+#include "clock/StepHelper.h"
 #include "model/HeadlessHost.h"
 #include "model/Random.h"
 #include "model/Structure.h"
@@ -20,6 +25,15 @@
 
 namespace {
 
+// Every ordered pair: what the counters are per.
+void CountPairs(benchmark::State& state, int n) {
+  const double pairs = static_cast<double>(n) * (n - 1);
+  state.counters["pairs/s"] =
+      benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["s/pair"] = benchmark::Counter(
+      pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 template <bool kReference>
 void Step(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -27,6 +41,8 @@ void Step(benchmark::State& state) {
   tamble::Structure model(&host);
   model.is3D = state.range(1) != 0;
   tamble::BuildRing(model, n);
+  tamble::StepHelper helper;
+  if (state.range(2) == 2) model.LendHelper(&helper);
   for (auto _ : state) {
     if (kReference) {
       tamble::ReferenceStep(model, true);
@@ -36,9 +52,7 @@ void Step(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  const double pairs = static_cast<double>(n) * (n - 1);
-  state.counters["pairs/s"] =
-      benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
+  CountPairs(state, n);
   state.counters["strings"] = static_cast<double>(model.strings.size());
 }
 
@@ -46,13 +60,41 @@ void BM_Step(benchmark::State& state) { Step<false>(state); }
 void BM_ReferenceStep(benchmark::State& state) { Step<true>(state); }
 
 BENCHMARK(BM_Step)
-    ->ArgNames({"balls", "3D"})
-    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+    ->ArgNames({"balls", "3D", "threads"})
+    ->ArgsProduct({{12, 100, 500, 1000, 2000, 3000, 5000, 7000, 10000}, {0, 1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReferenceStep)
+    ->ArgNames({"balls", "3D", "threads"})
+    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The limit kernel on the balls of the ring that BM_Step steps.
+void BM_LimitKernel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool spatial = state.range(1) != 0;
+  tamble::HeadlessHost host(1920, 1080);
+  tamble::Structure model(&host);
+  tamble::BuildRing(model, n);
+  std::vector<double> x, y, z, sx(n), sy(n), sz(n);
+  for (const auto& ball : model.balls) {
+    x.push_back(ball->x);
+    y.push_back(ball->y);
+    z.push_back(ball->z);
+  }
+  for (auto _ : state) {
+    tamble::LimitRepulsion(x.size(), x.data(), y.data(), z.data(), spatial, sx.data(), sy.data(),
+                           sz.data());
+    benchmark::ClobberMemory();
+  }
+  CountPairs(state, n);
+}
+BENCHMARK(BM_LimitKernel)
     ->ArgNames({"balls", "3D"})
-    ->ArgsProduct({{12, 100, 1000, 3000}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+    ->ArgsProduct({{500, 1000, 2000, 3000, 5000, 7000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // A port with no device, the capture listening or not.
 struct Port {

@@ -1,5 +1,5 @@
 // The clock that steps the model: the simulation clock, ticking on a thread of its own, whose tick
-// takes the model's lock. Stopping it (around opening a file, or when the window closes) waits for
+// takes the model's lock, and a helper thread for the step's quadratic loop. Stopping it (around opening a file, or when the window closes) waits for
 // a tick in progress, and gives up the lock meanwhile when the stopping thread holds it; starting
 // it begins a new schedule.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "clock/ModelLock.h"
 #include "clock/SimulationClock.h"
+#include "clock/StepHelper.h"
 
 namespace tamble {
 
@@ -28,8 +29,13 @@ class ModelClock {
   // The clock's own figures: ticks, missed deadlines, lateness.
   const SimulationClock& Timing() const { return clock_; }
 
+  // The second thread that a tick's step may lend (Structure::LendHelper): started with the clock,
+  // asleep between ticks, ended with it.
+  HelperThread& Helper() { return helper_; }
+
  private:
   ModelLock& lock_;
+  StepHelper helper_;
   SimulationClock clock_;
 };
 

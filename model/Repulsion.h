@@ -7,12 +7,20 @@
 
 namespace tamble {
 
+class HelperThread;
+
 // For each of the n balls at (x[i], y[i], z[i]) (z is ignored unless `spatial`), writes into
 // (sx[i], sy[i], sz[i]) the sum over every other ball j of u / q, where d = p[j] - p[i],
 // q = |d|^2 * 0.0001 and u = d / |d|; pairs with q not above 0 add nothing.
 // Returns the number of ordered pairs (i, j) whose direction is undefined (|d| not above 0: the
 // balls coincide or a coordinate is not a number); the step draws one random axis for each.
+// With a helper, a large structure's loop runs on two threads. Every sum is formed by the same
+// operations in the same order either way, so the results are the same to the last bit.
 uint64_t SumRepulsion(size_t n, const double* x, const double* y, const double* z, bool spatial,
-                      double* sx, double* sy, double* sz);
+                      double* sx, double* sy, double* sz, HelperThread* helper = nullptr);
+
+// The fewest balls for which a helper is asked to take half of the loop: below it, waking the
+// helper costs more than it saves.
+constexpr size_t kRepulsionTwoThreadsFrom = 384;
 
 }  // namespace tamble

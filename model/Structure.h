@@ -10,6 +10,7 @@
 
 #include "model/BallShape.h"
 #include "model/Colour.h"
+#include "model/HelperThread.h"
 #include "model/ModelHost.h"
 #include "model/ModelSnapshot.h"
 #include "model/Scale.h"
@@ -119,6 +120,9 @@ class Structure {
   void Clear();
 
   // --- Simulation (one tick) ---------------------------------------------------------------------
+  // Lends the step a second thread for its quadratic loop (borrowed; null, the default: the step
+  // runs on the calling thread alone). The results are the same to the last bit either way.
+  void LendHelper(HelperThread* helper) { helper_ = helper; }
   // Advances the model one tick. `full` false skips the sound and repulsion stages. It draws
   // nothing: whoever ticks publishes the frame afterwards (Draw).
   void Step(bool full);
@@ -235,8 +239,10 @@ class Structure {
   int mouse_y = 0;
   bool hover = false;  // the cursor was last seen over the background: the hover brake is on
   uint64_t stack_counter_ = 0;
+  HelperThread* helper_ = nullptr;  // the second thread of the repulsion loop, or none
   // Scratch space of the stages, kept between steps so that a tick allocates nothing.
-  // The stacking stage's depth order: (depth, list index) of every ball.
+  // The stacking stage's depth order: (depth, list index) of every ball, kept from one tick to the
+  // next as the start of the next tick's sort.
   std::vector<std::pair<double, size_t>> depth_order_;
   std::vector<Ball*> live_;                          // the live balls, in list order
   std::vector<double> px_, py_, pz_, sx_, sy_, sz_;  // their positions and repulsion sums

@@ -1,6 +1,7 @@
 // One tick of the simulation: forces into velocities, sound, motion, walls, depth and placement.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/Numeric.h"
 #include "model/Random.h"
@@ -25,6 +26,25 @@ void BounceBetweenWalls(double& position, double& velocity, int size, int limit)
     position = 0;
     velocity = -velocity;
   }
+}
+
+// Sorts `order`, a permutation of distinct keys, by insertion when that takes at most `budget`
+// moves; false otherwise, leaving it a permutation of the same keys, partly sorted.
+template <typename T>
+bool SortNearlySorted(std::vector<T>& order, size_t budget) {
+  size_t moves = 0;
+  for (size_t k = 1; k < order.size(); ++k) {
+    if (!(order[k] < order[k - 1])) continue;
+    const T item = order[k];
+    size_t m = k;
+    do {
+      order[m] = order[m - 1];
+      --m;
+    } while (m > 0 && item < order[m - 1] && ++moves <= budget);
+    order[m] = item;
+    if (moves > budget) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -93,8 +113,8 @@ void Structure::RepulsionStage() {
     py_[k] = live_[k]->y;
     pz_[k] = live_[k]->z;
   }
-  const uint64_t undefined =
-      SumRepulsion(n, px_.data(), py_.data(), pz_.data(), is3D, sx_.data(), sy_.data(), sz_.data());
+  const uint64_t undefined = SumRepulsion(n, px_.data(), py_.data(), pz_.data(), is3D, sx_.data(),
+                                          sy_.data(), sz_.data(), helper_);
   for (size_t k = 0; k < n; ++k) {
     Ball& ball = *live_[k];
     ball.vx -= sx_[k] * repel;
@@ -218,13 +238,21 @@ void Structure::RestackStage() {
   // Ascending depth, the deepest on top; equal depths keep their list order. Sorting on the exact
   // depth (NaN first) keeps the comparison a strict weak order, which the truncated CompareDepth
   // is not; it agrees with CompareDepth on every pair that CompareDepth tells apart. The list
-  // index breaks ties, so an in-place sort gives the stable order without a buffer per tick.
-  depth_order_.clear();
-  for (size_t i = 0; i < balls.size(); ++i) {
-    const double z = balls[i]->z;
-    depth_order_.push_back({std::isnan(z) ? -INFINITY : z, i});
+  // index breaks ties, so the order is the one stable order whatever the sort starts from.
+  // It starts from the last tick's: balls move little in a tick, so that order is nearly right and
+  // an insertion sort puts it right in about one pass. Only a jumble (a rotation, another model)
+  // costs a full sort.
+  const size_t count = balls.size();
+  if (depth_order_.size() != count) {
+    depth_order_.resize(count);
+    for (size_t i = 0; i < count; ++i) depth_order_[i].second = i;
   }
-  std::sort(depth_order_.begin(), depth_order_.end());
+  for (auto& [depth, index] : depth_order_) {
+    const double z = balls[index]->z;
+    depth = std::isnan(z) ? -INFINITY : z;
+  }
+  if (!SortNearlySorted(depth_order_, 4 * count))
+    std::sort(depth_order_.begin(), depth_order_.end());
   for (const auto& [depth, index] : depth_order_) {
     Ball& n = *balls[index];
     if (n.alive) BringToFront(*n.shape);

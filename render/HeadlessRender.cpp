@@ -49,6 +49,7 @@ HeadlessPlayer::HeadlessPlayer(IniFile& settings, size_t capture_memory_bytes)
   CreationSettings read(settings);
   read.ReadPort(port_);
   model_.midi_port = &port_;
+  model_.LendHelper(&helper_);
   read.ReadModel(model_, port_);
   if (read.Failed()) settings_problem_ = read.FailureMessage().section(QLatin1Char('\n'), 0, 0);
   clock_.now_us = kStartUpMicroseconds;

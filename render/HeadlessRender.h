@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "clock/StepHelper.h"
 #include "model/HeadlessHost.h"
 #include "model/Structure.h"
 #include "render/RenderRequest.h"
@@ -41,6 +42,7 @@ class HeadlessPlayer {
   NoMidiDevices no_devices_;
   MidiPort port_;
   HeadlessHost host_;
+  StepHelper helper_;  // a large model steps on two threads, with the very same results
   Structure model_;
   QString settings_problem_;
 };

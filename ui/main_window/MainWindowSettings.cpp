@@ -1,4 +1,5 @@
 // The main window's creation and the settings it reads then and writes when it closes.
+#include "clock/ModelClock.h"
 #include "model/Structure.h"
 #include "settings/DataFolder.h"
 #include "settings/IniFile.h"
@@ -44,6 +45,8 @@ void MainWindow::SetUpModelAndPort() {
   model_ = std::make_unique<Structure>(scene_view_);
   model_->midi_port = midi_port_.get();
   model_->surface = scene_view_;
+  // A large structure's repulsion runs on both cores; the sums, and the music, stay the same.
+  model_->LendHelper(&clock_->Helper());
   scene_view_->SetModel(model_.get());
 
   {

@@ -1,0 +1,155 @@
+// The repulsion loop, on one thread and on two, against the loop as it first ran: the same sums to
+// the last bit and the same count of undefined pairs, for every row length (the cut between the
+// threads and the last short columns of a row fall everywhere), in 2D and 3D, with coincident
+// balls, coordinates that are no number, and distances whose square underflows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "clock/StepHelper.h"
+#include "model/Random.h"
+#include "model/Repulsion.h"
+#include "tests/model/FirstRepulsion.h"
+
+namespace tamble {
+namespace {
+
+struct Balls {
+  std::vector<double> x, y, z;
+};
+
+enum class Layout { kSpread, kCoincident, kNotANumber, kTiny };
+
+const char* Name(Layout layout) {
+  switch (layout) {
+    case Layout::kSpread: return "spread";
+    case Layout::kCoincident: return "coincident";
+    case Layout::kNotANumber: return "not a number";
+    case Layout::kTiny: return "tiny distances";
+  }
+  return "";
+}
+
+Balls Make(size_t n, Layout layout, uint32_t seed) {
+  RandomSource random(seed);
+  Balls b;
+  for (size_t i = 0; i < n; ++i) {
+    // Fractions, so that the sums round differently in almost every order.
+    b.x.push_back(random.Below(1900) + random.Below(1000) / 997.0);
+    b.y.push_back(random.Below(1060) + random.Below(1000) / 991.0);
+    b.z.push_back(random.Below(1000) + random.Below(1000) / 983.0);
+  }
+  if (n < 4) return b;
+  switch (layout) {
+    case Layout::kSpread: break;
+    case Layout::kCoincident:
+      // A few pairs and a triple on one spot, across the threads' halves and in the last columns.
+      for (size_t k : {size_t{0}, n / 3, n / 2, n - 2}) {
+        b.x[k + 1] = b.x[k], b.y[k + 1] = b.y[k], b.z[k + 1] = b.z[k];
+      }
+      b.x[n / 4] = b.x[n / 2], b.y[n / 4] = b.y[n / 2], b.z[n / 4] = b.z[n / 2];
+      break;
+    case Layout::kNotANumber:
+      b.x[n / 2] = std::numeric_limits<double>::quiet_NaN();
+      b.z[n - 1] = std::numeric_limits<double>::quiet_NaN();
+      break;
+    case Layout::kTiny:
+      // Squared distances near and below the smallest double: the scaled square underflows to 0
+      // while the distance does not.
+      b.x[0] = 0, b.x[1] = 1e-160, b.y[1] = b.y[0], b.z[1] = b.z[0];
+      b.x[n - 3] = 0, b.x[n - 1] = 3e-162, b.y[n - 1] = b.y[n - 3], b.z[n - 1] = b.z[n - 3];
+      break;
+  }
+  return b;
+}
+
+struct Sums {
+  std::vector<double> x, y, z;
+  uint64_t undefined = 0;
+};
+
+Sums WithFirstLoop(const Balls& b, bool spatial) {
+  const size_t n = b.x.size();
+  Sums s{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+  s.undefined = testing::FirstRepulsion(n, b.x.data(), b.y.data(), b.z.data(), spatial, s.x.data(),
+                                        s.y.data(), s.z.data());
+  return s;
+}
+
+Sums WithLoop(const Balls& b, bool spatial, HelperThread* helper) {
+  const size_t n = b.x.size();
+  // Left-over values, which the loop must clear.
+  Sums s{std::vector<double>(n, 7.0), std::vector<double>(n, -1.0), std::vector<double>(n, 3.0)};
+  s.undefined = SumRepulsion(n, b.x.data(), b.y.data(), b.z.data(), spatial, s.x.data(), s.y.data(),
+                             s.z.data(), helper);
+  return s;
+}
+
+// Where two sums differ in any bit (NaN payloads included), or "".
+std::string Difference(const Sums& got, const Sums& want) {
+  if (got.undefined != want.undefined) {
+    return "undefined pairs " + std::to_string(got.undefined) + " vs " +
+           std::to_string(want.undefined);
+  }
+  const std::vector<double>* g[] = {&got.x, &got.y, &got.z};
+  const std::vector<double>* w[] = {&want.x, &want.y, &want.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (size_t i = 0; i < w[axis]->size(); ++i) {
+      if (std::memcmp(&(*g[axis])[i], &(*w[axis])[i], sizeof(double)) != 0) {
+        return "axis " + std::to_string(axis) + " ball " + std::to_string(i) + ": " +
+               std::to_string((*g[axis])[i]) + " vs " + std::to_string((*w[axis])[i]);
+      }
+    }
+  }
+  return "";
+}
+
+TEST(Repulsion, OneAndTwoThreadsGiveTheFirstLoopsSumsBitForBit) {
+  StepHelper helper;
+  std::vector<size_t> sizes = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 64, 65, 100, 383};
+  // From the smallest size that is cut in two, every remainder of a block, then larger ones.
+  for (size_t n = kRepulsionTwoThreadsFrom; n < kRepulsionTwoThreadsFrom + 17; ++n) {
+    sizes.push_back(n);
+  }
+  for (size_t n : {1000, 2053}) sizes.push_back(n);
+  for (size_t n : sizes) {
+    for (Layout layout :
+         {Layout::kSpread, Layout::kCoincident, Layout::kNotANumber, Layout::kTiny}) {
+      const Balls balls = Make(n, layout, static_cast<uint32_t>(n) * 7 + 1);
+      for (bool spatial : {false, true}) {
+        const std::string where =
+            std::to_string(n) + " balls, " + Name(layout) + (spatial ? ", 3D" : ", 2D");
+        const Sums want = WithFirstLoop(balls, spatial);
+        ASSERT_EQ(Difference(WithLoop(balls, spatial, nullptr), want), "")
+            << where << ", one thread";
+        ASSERT_EQ(Difference(WithLoop(balls, spatial, &helper), want), "")
+            << where << ", two threads";
+      }
+    }
+  }
+}
+
+// The cases above must see what they claim to: undefined pairs where balls coincide or a
+// coordinate is no number, none where they are merely very close.
+TEST(Repulsion, CountsTheUndefinedPairsOfEachLayout) {
+  StepHelper helper;
+  const size_t n = 500;
+  struct Case {
+    Layout layout;
+    uint64_t undefined;
+  };
+  // Coincident: four pairs plus one ball joining a pair (a triple: three pairs), twice ordered;
+  // not a number: every pair of the two balls with a NaN coordinate, twice ordered, in 3D.
+  for (const Case& c : {Case{Layout::kSpread, 0}, Case{Layout::kCoincident, 2 * (4 + 2)},
+                        Case{Layout::kNotANumber, 2 * (2 * (n - 1) - 1)}, Case{Layout::kTiny, 0}}) {
+    const Balls balls = Make(n, c.layout, 11);
+    EXPECT_EQ(WithLoop(balls, true, &helper).undefined, c.undefined) << Name(c.layout);
+  }
+}
+
+}  // namespace
+}  // namespace tamble
