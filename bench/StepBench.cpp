@@ -18,6 +18,7 @@
 #include "clock/StepHelper.h"
 #include "model/HeadlessHost.h"
 #include "model/Random.h"
+#include "model/Repulsion.h"
 #include "model/Structure.h"
 #include "sound/MidiCapture.h"
 #include "sound/MidiPort.h"
@@ -70,29 +71,54 @@ BENCHMARK(BM_ReferenceStep)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// The limit kernel on the balls of the ring that BM_Step steps.
+// The balls of the ring that BM_Step steps, as flat arrays.
+struct RingArrays {
+  explicit RingArrays(int n) : sx(n), sy(n), sz(n) {
+    tamble::HeadlessHost host(1920, 1080);
+    tamble::Structure model(&host);
+    tamble::BuildRing(model, n);
+    for (const auto& ball : model.balls) {
+      x.push_back(ball->x);
+      y.push_back(ball->y);
+      z.push_back(ball->z);
+    }
+  }
+  std::vector<double> x, y, z, sx, sy, sz;
+};
+
+// The limit kernel on those balls in 3D.
 void BM_LimitKernel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const bool spatial = state.range(1) != 0;
-  tamble::HeadlessHost host(1920, 1080);
-  tamble::Structure model(&host);
-  tamble::BuildRing(model, n);
-  std::vector<double> x, y, z, sx(n), sy(n), sz(n);
-  for (const auto& ball : model.balls) {
-    x.push_back(ball->x);
-    y.push_back(ball->y);
-    z.push_back(ball->z);
-  }
+  RingArrays a(n);
   for (auto _ : state) {
-    tamble::LimitRepulsion(x.size(), x.data(), y.data(), z.data(), spatial, sx.data(), sy.data(),
-                           sz.data());
+    tamble::LimitRepulsion(a.x.size(), a.x.data(), a.y.data(), a.z.data(), a.sx.data(), a.sy.data(),
+                           a.sz.data());
     benchmark::ClobberMemory();
   }
   CountPairs(state, n);
 }
+
+// The step's repulsion loop alone on the same balls in 3D, on one thread or two.
+void BM_RepulsionLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RingArrays a(n);
+  tamble::StepHelper helper;
+  tamble::HelperThread* lent = state.range(2) == 2 ? &helper : nullptr;
+  for (auto _ : state) {
+    tamble::SumRepulsion(a.x.size(), a.x.data(), a.y.data(), a.z.data(), true, a.sx.data(),
+                         a.sy.data(), a.sz.data(), lent);
+    benchmark::ClobberMemory();
+  }
+  CountPairs(state, n);
+}
+BENCHMARK(BM_RepulsionLoop)
+    ->ArgNames({"balls", "3D", "threads"})
+    ->ArgsProduct({{500, 1000, 2000, 3000, 5000, 7000, 10000}, {1}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_LimitKernel)
     ->ArgNames({"balls", "3D"})
-    ->ArgsProduct({{500, 1000, 2000, 3000, 5000, 7000, 10000}, {0, 1}})
+    ->ArgsProduct({{500, 1000, 2000, 3000, 5000, 7000, 10000}, {1}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -241,9 +241,9 @@ class Structure {
   uint64_t stack_counter_ = 0;
   HelperThread* helper_ = nullptr;  // the second thread of the repulsion loop, or none
   // Scratch space of the stages, kept between steps so that a tick allocates nothing.
-  // The stacking stage's depth order: (depth, list index) of every ball, kept from one tick to the
-  // next as the start of the next tick's sort.
-  std::vector<std::pair<double, size_t>> depth_order_;
+  // The stacking stage's depth order: (depth key, list index) of every ball, kept from one tick to
+  // the next as the start of the next tick's sort, and the radix sort's second buffer.
+  std::vector<std::pair<uint64_t, size_t>> depth_order_, depth_scratch_;
   std::vector<Ball*> live_;                          // the live balls, in list order
   std::vector<double> px_, py_, pz_, sx_, sy_, sz_;  // their positions and repulsion sums
 };

@@ -1,6 +1,8 @@
 // One tick of the simulation: forces into velocities, sound, motion, walls, depth and placement.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/Numeric.h"
@@ -28,8 +30,18 @@ void BounceBetweenWalls(double& position, double& velocity, int size, int limit)
   }
 }
 
-// Sorts `order`, a permutation of distinct keys, by insertion when that takes at most `budget`
-// moves; false otherwise, leaving it a permutation of the same keys, partly sorted.
+// A ball's depth as a key whose order as an unsigned number is the order of the depths, NaN
+// counted as minus infinity and -0 as 0 (which compare equal as doubles).
+uint64_t DepthKey(double z) {
+  if (std::isnan(z)) z = -INFINITY;
+  if (z == 0) z = 0.0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &z, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// Sorts `order`, a permutation of distinct entries, by insertion when that takes at most
+// `budget` moves; false otherwise, leaving it a permutation of the same entries, partly sorted.
 template <typename T>
 bool SortNearlySorted(std::vector<T>& order, size_t budget) {
   size_t moves = 0;
@@ -45,6 +57,30 @@ bool SortNearlySorted(std::vector<T>& order, size_t budget) {
     if (moves > budget) return false;
   }
   return true;
+}
+
+// Sorts `order` by key, stably, a byte at a time (least significant first), in time linear in its
+// length; `scratch` is the second buffer. A byte that all keys share costs no pass.
+void RadixSortByKey(std::vector<std::pair<uint64_t, size_t>>& order,
+                    std::vector<std::pair<uint64_t, size_t>>& scratch) {
+  if (order.size() < 2) return;
+  size_t counts[8][256] = {};
+  for (const auto& entry : order) {
+    for (int b = 0; b < 8; ++b) ++counts[b][(entry.first >> (8 * b)) & 0xFF];
+  }
+  scratch.resize(order.size());
+  for (int b = 0; b < 8; ++b) {
+    size_t* count = counts[b];
+    if (count[(order[0].first >> (8 * b)) & 0xFF] == order.size()) continue;
+    size_t start = 0;
+    for (size_t& c : counts[b]) {
+      const size_t here = c;
+      c = start;
+      start += here;
+    }
+    for (const auto& entry : order) scratch[count[(entry.first >> (8 * b)) & 0xFF]++] = entry;
+    order.swap(scratch);
+  }
 }
 
 }  // namespace
@@ -87,7 +123,14 @@ void Structure::SpringStage() {
     b.length = std::sqrt(dx * dx + dy * dy + dz * dz);
     // Longer than the rest length gives a negative force that pulls the balls together.
     const double force = (best_len - b.length) * kSpringRate * hardness;
-    UnitVector(dx, dy, dz);
+    if (b.length > 0 && !std::isinf(b.length)) {
+      // What UnitVector does with this very length, without working it out again.
+      dx /= b.length;
+      dy /= b.length;
+      dz /= b.length;
+    } else {
+      UnitVector(dx, dy, dz);
+    }
     to.vx += force * dx;
     to.vy += force * dy;
     from.vx -= force * dx;
@@ -238,22 +281,22 @@ void Structure::RestackStage() {
   // Ascending depth, the deepest on top; equal depths keep their list order. Sorting on the exact
   // depth (NaN first) keeps the comparison a strict weak order, which the truncated CompareDepth
   // is not; it agrees with CompareDepth on every pair that CompareDepth tells apart. The list
-  // index breaks ties, so the order is the one stable order whatever the sort starts from.
-  // It starts from the last tick's: balls move little in a tick, so that order is nearly right and
-  // an insertion sort puts it right in about one pass. Only a jumble (a rotation, another model)
-  // costs a full sort.
+  // index breaks ties, so there is one order, whichever way it is found.
+  // Balls move little in a tick, so the last tick's order is nearly right and an insertion sort
+  // puts it right in about one pass. When it is far from right (a rotation, a shake, another
+  // model), a radix sort of the list does it in a few passes: linear either way.
   const size_t count = balls.size();
-  if (depth_order_.size() != count) {
+  bool sorted = false;
+  if (depth_order_.size() == count) {
+    for (auto& [key, index] : depth_order_) key = DepthKey(balls[index]->z);
+    sorted = SortNearlySorted(depth_order_, count);
+  }
+  if (!sorted) {
     depth_order_.resize(count);
-    for (size_t i = 0; i < count; ++i) depth_order_[i].second = i;
+    for (size_t i = 0; i < count; ++i) depth_order_[i] = {DepthKey(balls[i]->z), i};
+    RadixSortByKey(depth_order_, depth_scratch_);
   }
-  for (auto& [depth, index] : depth_order_) {
-    const double z = balls[index]->z;
-    depth = std::isnan(z) ? -INFINITY : z;
-  }
-  if (!SortNearlySorted(depth_order_, 4 * count))
-    std::sort(depth_order_.begin(), depth_order_.end());
-  for (const auto& [depth, index] : depth_order_) {
+  for (const auto& [key, index] : depth_order_) {
     Ball& n = *balls[index];
     if (n.alive) BringToFront(*n.shape);
   }
