@@ -80,6 +80,8 @@ void StepHelper::Run() {
       param.sched_priority = wanted.priority;
       if (pthread_setschedparam(pthread_self(), wanted.policy, &param) == 0) have = wanted;
     }
+#else
+    (void)wanted;
 #endif
     job(context);
     lock.lock();
