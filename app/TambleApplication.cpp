@@ -41,9 +41,11 @@ void ShowException(std::exception_ptr error) {
   Prompts().ShowError(nullptr, message);
 }
 
-TambleWindows::TambleWindows(MidiOutService* midi) : help(std::make_unique<HelpWindowViewer>()) {
+TambleWindows::TambleWindows(MidiOutService* midi, MidiInService* inputs)
+    : help(std::make_unique<HelpWindowViewer>()) {
   main_window = std::make_unique<MainWindow>(midi);
   MainWindow& main = *main_window;
+  if (inputs) main.SetMidiInputs(inputs);
   // The tool windows are the main window's: they stay above it and have no taskbar entry.
   sound_window = new SoundWindow(main, &main);
   parameter_window = new ParameterWindow(main, &main);

@@ -7,6 +7,7 @@
 
 namespace tamble {
 
+class MidiInService;
 class MidiOutService;
 class MainWindow;
 class SoundWindow;
@@ -33,8 +34,8 @@ void ShowException(std::exception_ptr error);
 // it the model and the port) last.
 class TambleWindows {
  public:
-  // `midi` (borrowed) stands in for the system's MIDI devices when given.
-  explicit TambleWindows(MidiOutService* midi = nullptr);
+  // `midi` and `inputs` (borrowed) stand in for the system's MIDI devices and inputs when given.
+  explicit TambleWindows(MidiOutService* midi = nullptr, MidiInService* inputs = nullptr);
   ~TambleWindows();
   TambleWindows(const TambleWindows&) = delete;
   TambleWindows& operator=(const TambleWindows&) = delete;

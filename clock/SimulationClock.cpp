@@ -64,70 +64,123 @@ void KeepLongest(std::atomic<SimulationClock::Clock::rep>& longest,
 }  // namespace
 
 SimulationClock::SimulationClock(Clock::duration period, std::function<void()> tick)
-    : period_(period), tick_(std::move(tick)) {}
+    : SimulationClock(period, [tick = std::move(tick)](const Beat&) { tick(); }) {}
+
+SimulationClock::SimulationClock(Clock::duration period, std::function<void(const Beat&)> beat)
+    : beat_(std::move(beat)), schedule_(period), period_(period.count()) {}
 
 SimulationClock::~SimulationClock() { Stop(); }
 
+void SimulationClock::SetPeriod(Clock::duration period) { period_.store(period.count()); }
+
+void SimulationClock::CueContinue() {
+  ApplyRequests();
+  schedule_.CueContinue();
+}
+
+void SimulationClock::SetFollowing(std::function<bool(const IncomingMessage&)> follow) {
+  follow_ = std::move(follow);
+  inbox_.Clear();
+}
+
+bool SimulationClock::Deliver(const IncomingMessage& message) {
+  if (!inbox_.Push(message)) return false;
+  wake_.Post();
+  return true;
+}
+
+void SimulationClock::ApplyRequests() {
+  const Clock::duration period(period_.load());
+  if (period != schedule_.Period()) {
+    // Stopped, the next start begins on the new period; running, the next tick does.
+    if (thread_.joinable()) {
+      schedule_.SetPeriod(period);
+    } else {
+      schedule_.ChangePeriodNow(period);
+    }
+  }
+  schedule_.SetPulses(pulses_.load());
+  if (cue_start_.exchange(false)) schedule_.CueStart();
+}
+
 void SimulationClock::Start() {
   if (thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = false;
-  }
-  thread_ = std::thread(&SimulationClock::Run, this, Clock::now());
+  stopping_.store(false);
+  ApplyRequests();
+  schedule_.Begin(Clock::now());
+  thread_ = std::thread(&SimulationClock::Run, this);
 }
 
 void SimulationClock::Stop() {
   if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
+  stopping_.store(true);
+  wake_.Post();
   thread_.join();
 }
 
 void SimulationClock::KeepRealTimeWhileTicksFit(Clock::duration took) {
   const bool real_time = real_time_.load(std::memory_order_relaxed);
-  if (real_time && took > period_) {
+  const Clock::duration period = Period();
+  if (real_time && took > period) {
     // A model too large for the period keeps the thread busy without a pause: in real time it
     // would starve the windows (on one processor, all but entirely). It shares the processor as an
     // ordinary thread until its ticks fit again.
     ScheduleThisThreadOrdinarily();
     real_time_.store(false, std::memory_order_relaxed);
-  } else if (!real_time && took < period_ / 2) {
+  } else if (!real_time && took < period / 2) {
     real_time_.store(ScheduleThisThreadInRealTime(), std::memory_order_relaxed);
   }
 }
 
-void SimulationClock::Run(Clock::time_point start) {
+void SimulationClock::TickDone(Clock::duration took, bool allowed_real_time) {
+  KeepLongest(longest_, took);
+  if (allowed_real_time) KeepRealTimeWhileTicksFit(took);
+  ticks_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SimulationClock::Run() {
   NameThisThread();
   const bool allowed_real_time = prefer_real_time_ && ScheduleThisThreadInRealTime();
   real_time_.store(allowed_real_time, std::memory_order_relaxed);
-  Clock::time_point t0 = start;
-  int64_t n = 1;  // the tick due next, counted from t0
-  std::unique_lock<std::mutex> lock(mutex_);
+  if (follow_) {
+    RunFollowing(allowed_real_time);
+  } else {
+    RunOwnBeats(allowed_real_time);
+  }
+}
+
+void SimulationClock::RunOwnBeats(bool allowed_real_time) {
   for (;;) {
-    const Clock::time_point due = t0 + n * period_;
-    // An absolute deadline: however long the last tick took, this one is due on the grid.
-    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
-    lock.unlock();
+    ApplyRequests();
+    const Clock::time_point due = schedule_.Next().due;
+    // An absolute deadline: however long the last tick took, this one is due on the grid. A
+    // wake-up before it (a message for a follower, a stray post) only sends the thread back to
+    // sleep.
+    while (!stopping_.load() && Clock::now() < due) wake_.WaitUntil(due);
+    if (stopping_.load()) return;
     const Clock::time_point now = Clock::now();
     KeepLongest(latest_, now - due);
-    if (now - due > period_) {
-      // Woke too late to keep the grid without a burst of catch-up ticks: the missed ones are
-      // dropped, and a new schedule starts with this tick.
-      missed_.fetch_add(1, std::memory_order_relaxed);
-      t0 = now;
-      n = 0;
+    // Woke too late to keep the grid without a burst of catch-up beats, the schedule drops the
+    // missed ones and starts a new grid with this beat.
+    const Beat beat = schedule_.Take(now);
+    if (beat.late) missed_.fetch_add(1, std::memory_order_relaxed);
+    beat_(beat);
+    if (beat.IsTick()) TickDone(Clock::now() - now, allowed_real_time);
+  }
+}
+
+void SimulationClock::RunFollowing(bool allowed_real_time) {
+  // No deadline of its own: a day is as good as forever, and a post ends it.
+  constexpr std::chrono::hours kLongSleep(24);
+  for (;;) {
+    IncomingMessage message;
+    while (!stopping_.load() && inbox_.Pop(&message)) {
+      const Clock::time_point now = Clock::now();
+      KeepLongest(latest_, now - message.at);
+      if (follow_(message)) TickDone(Clock::now() - now, allowed_real_time);
     }
-    tick_();
-    const Clock::duration took = Clock::now() - now;
-    KeepLongest(longest_, took);
-    if (allowed_real_time) KeepRealTimeWhileTicksFit(took);
-    ticks_.fetch_add(1, std::memory_order_relaxed);
-    ++n;
-    lock.lock();
+    if (stopping_.load()) return;
+    wake_.WaitUntil(Clock::now() + kLongSleep);
   }
 }
 

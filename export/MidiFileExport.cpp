@@ -51,10 +51,20 @@ void AddEvent(smf_track_t* track, smf_event_t* event, int64_t pulse, const std::
 }
 
 void AddMeta(smf_track_t* track, std::initializer_list<unsigned char> bytes,
-             const std::string& path) {
+             const std::string& path, int64_t pulse = 0) {
   std::vector<unsigned char> buffer(bytes);
-  AddEvent(track, smf_event_new_from_pointer(buffer.data(), static_cast<int>(buffer.size())), 0,
-           path);
+  AddEvent(track, smf_event_new_from_pointer(buffer.data(), static_cast<int>(buffer.size())),
+           pulse, path);
+}
+
+// A tempo event: microseconds per quarter note, in three bytes.
+void AddTempo(smf_track_t* track, int microseconds_per_quarter, int64_t pulse,
+              const std::string& path) {
+  const int q = microseconds_per_quarter;
+  AddMeta(track,
+          {0xFF, 0x51, 0x03, static_cast<unsigned char>(q >> 16 & 0xFF),
+           static_cast<unsigned char>(q >> 8 & 0xFF), static_cast<unsigned char>(q & 0xFF)},
+          path, pulse);
 }
 
 void AddChannelMessage(smf_track_t* track, uint32_t packed, int64_t pulse,
@@ -68,15 +78,14 @@ void AddChannelMessage(smf_track_t* track, uint32_t packed, int64_t pulse,
 }
 
 // A new track for a channel: its name, then what the channel plays with.
-smf_track_t* ChannelTrack(smf_t* smf, int channel, const ChannelState& state, bool first,
-                          const std::string& path) {
+smf_track_t* ChannelTrack(smf_t* smf, int channel, const ChannelState& state,
+                          const MidiTimeline* first, const std::string& path) {
   smf_track_t* track = smf_track_new();
   if (!track) throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
   smf_add_track(smf, track);
   if (first) {
-    // Tempo (microseconds per quarter note, three bytes) and a plain 4/4.
-    constexpr int q = kMidiMicrosecondsPerQuarter;
-    AddMeta(track, {0xFF, 0x51, 0x03, q >> 16 & 0xFF, q >> 8 & 0xFF, q & 0xFF}, path);
+    // The tempo at the start and a plain 4/4.
+    AddTempo(track, first->Tempos().front().microseconds_per_quarter, 0, path);
     AddMeta(track, {0xFF, 0x58, 0x04, 4, 2, 24, 8}, path);
   }
   AddEvent(track, smf_event_new_textual(0x03, InstrumentNames[state.program & 0x7F]), 0, path);
@@ -92,11 +101,6 @@ smf_track_t* ChannelTrack(smf_t* smf, int channel, const ChannelState& state, bo
 
 }  // namespace
 
-int64_t MidiPulseAt(int64_t time_us) {
-  return (time_us * kMidiPulsesPerQuarter + kMidiMicrosecondsPerQuarter / 2) /
-         kMidiMicrosecondsPerQuarter;
-}
-
 void WriteMidiFile(const Performance& performance, const std::string& path,
                    ExportProgress* progress) {
   QuietSmf();
@@ -105,11 +109,15 @@ void WriteMidiFile(const Performance& performance, const std::string& path,
     throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
   }
 
+  const MidiTimeline timeline(performance);
   smf_track_t* tracks[MidiPort::kChannels] = {};
+  smf_track_t* first_track = nullptr;
   for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
     if (!performance.plays[channel]) continue;
     const bool first = smf->number_of_tracks == 0;
-    tracks[channel] = ChannelTrack(smf.get(), channel, performance.start[channel], first, path);
+    tracks[channel] = ChannelTrack(smf.get(), channel, performance.start[channel],
+                                   first ? &timeline : nullptr, path);
+    if (first) first_track = tracks[channel];
   }
 
   const size_t count = performance.events.size();
@@ -119,9 +127,15 @@ void WriteMidiFile(const Performance& performance, const std::string& path,
       progress->done = 0.9 * static_cast<double>(i) / static_cast<double>(count);
     }
     const TimedMessage& event = performance.events[i];
-    AddChannelMessage(tracks[event.packed & 0x0F], event.packed, MidiPulseAt(event.time_us), path);
+    AddChannelMessage(tracks[event.packed & 0x0F], event.packed, timeline.PulseAt(event.time_us),
+                      path);
   }
-  const int end = static_cast<int>(MidiPulseAt(performance.length_us));
+  // The tempo changes go in among the first track's events, which are few enough to insert.
+  const std::vector<MidiTimeline::TempoEvent>& tempos = timeline.Tempos();
+  for (size_t i = 1; i < tempos.size() && first_track; ++i) {
+    AddTempo(first_track, tempos[i].microseconds_per_quarter, tempos[i].pulse, path);
+  }
+  const int end = static_cast<int>(timeline.PulseAt(performance.length_us));
   for (smf_track_t* track : tracks) {
     if (track && smf_track_add_eot_pulses(track, end) != 0) {
       throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());

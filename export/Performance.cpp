@@ -138,6 +138,17 @@ void DropWhatDoesNotPlay(Performance& p) {
                  p.events.end());
 }
 
+// The grid's marks that concern the performance `p`, which starts at `start` on the capture's
+// clock: the one in effect at its start and those up to its end.
+void KeepGrid(const std::vector<GridMark>& marks, int64_t start, Performance& p) {
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const GridMark& mark = marks[i];
+    const bool later_one_in_effect = i + 1 < marks.size() && marks[i + 1].time_us <= start;
+    if (later_one_in_effect || mark.time_us - start > p.length_us) continue;
+    p.grid.push_back({mark.time_us - start, mark.tick, mark.tempo_centi});
+  }
+}
+
 }  // namespace
 
 std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
@@ -164,6 +175,7 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
     sounding.EndEveryNote(p.length_us, p.events);
   }
   DropWhatDoesNotPlay(p);
+  KeepGrid(snapshot.grid, start, p);
   return p;
 }
 

@@ -31,6 +31,9 @@ struct Performance {
   int64_t start_on_capture_clock_us = 0;
   // How many notes there are.
   size_t notes = 0;
+  // Where the clock's beat grid began anew, with times from the start: the mark in effect at the
+  // start and every later one up to the end. Empty when the capture has none.
+  std::vector<GridMark> grid;
 };
 
 // The performance in a capture. A note still sounding when the snapshot was taken ends then.

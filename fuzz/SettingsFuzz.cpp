@@ -1,5 +1,5 @@
 // Any bytes as the settings file: every setting is read as the program reads it (into a model, a
-// port on the recorder device, the background and the window placements), a start ring is built in
+// port on the recorder device, the background, the clock's settings and the window placements), a start ring is built in
 // a window of the placed size and run for 200 full steps, the closing writes the settings back, and
 // the file written then is read again without a reading error and with the same whole-number
 // settings. No crash, no undefined behaviour, no hang, bounded memory.
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "clock/ClockSettings.h"
 #include "model/HeadlessHost.h"
 #include "model/Random.h"
 #include "model/Structure.h"
@@ -77,6 +78,8 @@ struct Numbers {
   int volume, max_speed, best_len, pitch_bend, ball_d;
   bool allow_join, allow_cut, is3D;
   Colour colours[7];
+  int tempo_centi;
+  bool send_clock, follow_clock;
   bool operator==(const Numbers& o) const {
     for (int i = 0; i < MidiPort::kChannels; ++i) {
       if (programs[i] != o.programs[i]) return false;
@@ -86,12 +89,17 @@ struct Numbers {
     }
     return driver == o.driver && volume == o.volume && max_speed == o.max_speed &&
            best_len == o.best_len && pitch_bend == o.pitch_bend && ball_d == o.ball_d &&
-           allow_join == o.allow_join && allow_cut == o.allow_cut && is3D == o.is3D;
+           allow_join == o.allow_join && allow_cut == o.allow_cut && is3D == o.is3D &&
+           tempo_centi == o.tempo_centi && send_clock == o.send_clock &&
+           follow_clock == o.follow_clock;
   }
 };
 
-Numbers Take(const MidiPort& port, const Structure& m) {
+Numbers Take(const MidiPort& port, const Structure& m, const ClockSettings& clock) {
   Numbers n{};
+  n.tempo_centi = clock.tempo_centi;
+  n.send_clock = clock.send_clock;
+  n.follow_clock = clock.follow_clock;
   n.driver = port.device_id;
   for (int i = 0; i < MidiPort::kChannels; ++i) n.programs[i] = port.programs[i];
   n.volume = m.Volume;
@@ -115,6 +123,7 @@ struct Run {
   MidiPort port{recorder};
   Structure model{&host};
   BackgroundState background;
+  ClockSettings clock;
   bool failed = false;
   Numbers numbers{};
 
@@ -131,8 +140,9 @@ struct Run {
     settings.ReadModel(model, port);
     // Pictures are left out: the path could name any file on this machine.
     settings.ReadBackground(background, /*load_picture=*/false);
+    settings.ReadClock(clock);
     failed = settings.Failed();
-    numbers = Take(port, model);
+    numbers = Take(port, model, clock);
 
     // The first showing: placements, then the two start-up keys.
     FuzzWindow main(QStringLiteral("MainWindow"), QRect(0, 0, 632, 491));
@@ -176,6 +186,7 @@ struct Run {
     places.model = &model;
     places.background = &background;
     places.startup = &startup;
+    places.clock = &clock;
     WriteClosingSettings(ini, places);
     try {
       ini.CommitWrites();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "clock/Tempo.h"
 #include "export/Export.h"
 #include "language/ExportMessages.h"
 #include "model/Random.h"
@@ -23,7 +24,6 @@ struct Texts {
   Q_DECLARE_TR_FUNCTIONS(Render)
 };
 
-constexpr int64_t kTickMicroseconds = int64_t{kRenderTickMs} * 1000;
 // The programs and volumes go out this long before the first tick, as they do while the window
 // opens: a file that starts a second before the first note then starts with them already set.
 constexpr int64_t kStartUpMicroseconds = Performance::kLeadInMicroseconds;
@@ -51,13 +51,24 @@ HeadlessPlayer::HeadlessPlayer(IniFile& settings, size_t capture_memory_bytes)
   model_.midi_port = &port_;
   model_.LendHelper(&helper_);
   read.ReadModel(model_, port_);
+  read.ReadClock(clock_settings_);
   if (read.Failed()) settings_problem_ = read.FailureMessage().section(QLatin1Char('\n'), 0, 0);
   clock_.now_us = kStartUpMicroseconds;
+  start_us_ = clock_.now_us;
+}
+
+double HeadlessPlayer::TickMicroseconds() const {
+  return std::chrono::duration<double, std::micro>(TickPeriod(clock_settings_.tempo_centi)).count();
 }
 
 void HeadlessPlayer::Play(qint64 ticks) {
-  for (qint64 tick = 0; tick < ticks; ++tick) {
-    clock_.now_us += kTickMicroseconds;
+  const int64_t period_ns = TickPeriod(clock_settings_.tempo_centi).count();
+  for (qint64 i = 0; i < ticks; ++i, ++played_) {
+    // Each tick's time from the start, to the nearest microsecond: a period that is no whole
+    // number of microseconds does not drift.
+    clock_.now_us = start_us_ + ((played_ + 1) * period_ns + 500) / 1000;
+    // The grid begins with the first tick, as the running program's does.
+    if (played_ == 0) capture_.MarkGrid(0, clock_settings_.tempo_centi);
     model_.Step(true);
   }
 }
@@ -98,7 +109,7 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
         Texts::tr("モデルファイル %1 を読めません: %2")
             .arg(Native(request.model_file), QString::fromLocal8Bit(error.reason().c_str())));
   }
-  player.Play(RenderTicks(request.seconds));
+  player.Play(RenderTicks(request.seconds, player.TickMicroseconds()));
 
   const std::optional<Performance> performance = PerformanceFrom(player.Capture().Snapshot());
   if (!performance) {

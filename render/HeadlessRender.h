@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+#include "clock/ClockSettings.h"
 #include "clock/StepHelper.h"
 #include "model/HeadlessHost.h"
 #include "model/Structure.h"
@@ -20,7 +21,8 @@ class IniFile;
 
 // A model wired as the main window wires it, on a host with no window: a port without a device
 // whose capture hears every message, the programs and the volume sent from the settings, and the
-// parameters read into the model. Time on the capture's clock is the number of ticks played.
+// parameters read into the model. Time on the capture's clock is the number of ticks played, at
+// the settings' tempo.
 class HeadlessPlayer {
  public:
   // Reads `settings` (it is never written). The scene is as large as the main window's stored size
@@ -33,11 +35,17 @@ class HeadlessPlayer {
   // empty when all read.
   const QString& SettingsProblem() const { return settings_problem_; }
 
-  // Plays `ticks` full steps, each kRenderTickMs later than the one before.
+  // Plays `ticks` full steps, each a tick period (at the settings' tempo) later than the one before.
   void Play(qint64 ticks);
+  // The tempo the settings give, in hundredths of a beat per minute, and its tick period.
+  int TempoCenti() const { return clock_settings_.tempo_centi; }
+  double TickMicroseconds() const;
 
  private:
   ManualCaptureClock clock_;
+  ClockSettings clock_settings_;
+  int64_t start_us_ = 0;  // the capture's time before the first tick
+  qint64 played_ = 0;     // ticks played so far
   MidiCapture capture_;
   NoMidiDevices no_devices_;
   MidiPort port_;

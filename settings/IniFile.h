@@ -38,6 +38,11 @@ class IniFile : public PlacementSettings {
   // The text, up to kMaxTextLength characters; the default when the key is missing.
   QString ReadString(const QString& section, const QString& key, const QString& default_value);
 
+  // Whether the file (with the collected writes) holds the key.
+  bool HasKey(const QString& section, const QString& key) const {
+    return RawValue(section, key).has_value();
+  }
+
   // Each write throws IniWriteError when the file cannot be replaced.
   void WriteInteger(const QString& section, const QString& key, int value) override;
   // "1" or "0".

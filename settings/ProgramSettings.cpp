@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 #include "model/Structure.h"
 #include "settings/BackgroundState.h"
@@ -23,7 +24,17 @@ SettingValue CreationSettings::Value(const SettingRow& row) {
     }
     case SettingKind::kBool:
       return ini_.ReadBool(row.section, row.key, std::get<bool>(row.Default()));
-    case SettingKind::kReal: return Real(row);
+    case SettingKind::kReal: {
+      double value = Real(row);
+      if (row.lowest != INT_MIN || row.highest != INT_MAX) {
+        value = std::clamp(value, double{row.lowest}, double{row.highest});
+      }
+      if (row.decimals >= 0) {
+        const double scale = std::pow(10.0, row.decimals);
+        value = std::round(value * scale) / scale;
+      }
+      return value;
+    }
     case SettingKind::kText: return ini_.ReadString(row.section, row.key, row.default_text);
     case SettingKind::kChoice: {
       const QString text = ini_.ReadString(row.section, row.key, row.default_text).trimmed();
@@ -112,6 +123,12 @@ void CreationSettings::ReadBackground(BackgroundState& background, bool load_pic
   Read(ReadStep::kFrame, places);
 }
 
+void CreationSettings::ReadClock(ClockSettings& clock) {
+  SettingsPlaces places;
+  places.clock = &clock;
+  Read(ReadStep::kClock, places);
+}
+
 void ReadShowingSettings(IniFile& ini, StartupSettings& startup) {
   CreationSettings settings(ini);
   SettingsPlaces places;
@@ -136,6 +153,10 @@ void WriteClosingSettings(IniFile& ini, const SettingsPlaces& places) {
       const QString* chosen = std::get_if<QString>(&value);
       if (!chosen || chosen->isEmpty()) continue;
     }
+    if (row.write == WriteStep::kChanged && value == row.Default() &&
+        !ini.HasKey(row.section, row.key)) {
+      continue;
+    }
     switch (row.kind) {
       case SettingKind::kInteger:
       case SettingKind::kColour:
@@ -144,7 +165,10 @@ void WriteClosingSettings(IniFile& ini, const SettingsPlaces& places) {
         break;
       case SettingKind::kBool: ini.WriteBool(row.section, row.key, std::get<bool>(value)); break;
       case SettingKind::kReal:
-        ini.WriteString(row.section, row.key, FormatSettingsReal(std::get<double>(value)));
+        ini.WriteString(row.section, row.key,
+                        row.decimals >= 0
+                            ? QString::asprintf("%.*f", row.decimals, std::get<double>(value))
+                            : FormatSettingsReal(std::get<double>(value)));
         break;
       case SettingKind::kText:
       case SettingKind::kChoice:

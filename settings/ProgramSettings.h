@@ -7,7 +7,7 @@
 // Bad values never reach the program undefined: integers that do not read give the key's default;
 // a real that is empty or not finite ("nan", "inf", a number beyond a double) gives the key's
 // default; an integer with a range (a program number, 1..128) is brought within it, so that only
-// valid MIDI data bytes are sent.
+// valid MIDI data bytes are sent; so is a real with one (the tempo, 20..300).
 #pragma once
 
 #include <QString>
@@ -19,6 +19,7 @@ namespace tamble {
 
 class Structure;
 class IniFile;
+struct ClockSettings;
 class MidiPort;
 struct BackgroundState;
 
@@ -41,6 +42,9 @@ class CreationSettings {
   // `load_picture` the picture is decoded into the background (one that cannot be decoded leaves
   // no picture and keeps its path).
   void ReadBackground(BackgroundState& background, bool load_picture = true);
+  // The tempo (brought within 20..300 and to two decimals), sending MIDI clock, the MIDI input and
+  // following its clock.
+  void ReadClock(ClockSettings& clock);
 
   // The rows of `step`, in table order, into the parts of `places` they live in.
   void Read(ReadStep step, SettingsPlaces& places);
@@ -74,7 +78,8 @@ void ReadShowingSettings(IniFile& ini, StartupSettings& startup);
 QString ReadLanguageSetting(IniFile& ini);
 
 // Writes every row written at closing, in table order, from `places` (all of its parts set); a row
-// written once chosen only when the run chose a value for it.
+// written once chosen only when the run chose a value for it; a row written once changed only when
+// its value is not the default or the file already holds it.
 // Throws IniWriteError; with the file collecting writes (IniFile::BeginWrites) nothing reaches the
 // disk before the commit.
 void WriteClosingSettings(IniFile& ini, const SettingsPlaces& places);

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "clock/ClockSettings.h"
 #include "model/Numeric.h"
 #include "model/Scale.h"
 #include "model/Structure.h"
@@ -78,6 +79,35 @@ SettingPlace InBackground() {
 template <auto Field>
 SettingPlace InStartup() {
   return FieldOf<StartupSettings, &SettingsPlaces::startup, Field>();
+}
+
+template <auto Field>
+SettingPlace InClock() {
+  return FieldOf<ClockSettings, &SettingsPlaces::clock, Field>();
+}
+
+// The tempo, kept in hundredths of a beat per minute and written as beats per minute.
+SettingPlace Tempo() {
+  SettingPlace place;
+  place.get = [](const SettingsPlaces& places, int) {
+    return SettingValue(TempoBpm(places.clock->tempo_centi));
+  };
+  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    places.clock->tempo_centi = TempoCentiOf(std::get<double>(value));
+  };
+  return place;
+}
+
+// The MIDI input's name, kept as the system gives it (UTF-8).
+SettingPlace MidiInput() {
+  SettingPlace place;
+  place.get = [](const SettingsPlaces& places, int) {
+    return SettingValue(QString::fromStdString(places.clock->midi_input));
+  };
+  place.set = [](SettingsPlaces& places, int, const SettingValue& value) {
+    places.clock->midi_input = std::get<QString>(value).toStdString();
+  };
+  return place;
 }
 
 // A channel's program, counted from 1 as the file holds it; setting one sends it.
@@ -234,6 +264,25 @@ void AddPrograms(std::vector<SettingRow>& rows) {
   }
 }
 
+// The tempo, sending MIDI clock, the MIDI input and following its clock, at the end of [Sound]:
+// each is written only once it was set, so that a file stays as it was while they are left alone.
+void AddClock(std::vector<SettingRow>& rows) {
+  using K = SettingKind;
+  const ReadStep r = ReadStep::kClock;
+  SettingRow tempo = Within(Row(kSoundSection, "tempo", K::kReal, "150", r, Tempo()),
+                            kLowestTempoCenti / 100, kHighestTempoCenti / 100);
+  tempo.decimals = 2;
+  for (SettingRow row : {tempo,
+                         Row(kSoundSection, "clock_out", K::kBool, "0", r,
+                             InClock<&ClockSettings::send_clock>()),
+                         Row(kSoundSection, "midi_in", K::kText, "", r, MidiInput()),
+                         Row(kSoundSection, "clock_in", K::kBool, "0", r,
+                             InClock<&ClockSettings::follow_clock>())}) {
+    row.write = WriteStep::kChanged;
+    rows.push_back(row);
+  }
+}
+
 std::vector<SettingRow> BuildTable() {
   using K = SettingKind;
   using R = ReadStep;
@@ -267,6 +316,7 @@ std::vector<SettingRow> BuildTable() {
   rows.push_back(WithChoices(Row(kSoundSection, "scale_key", K::kChoice, "C", R::kModel,
                                  NamedInModel<&Structure::scale_key, kKeyCount, KeyName>()),
                              NamesOf<kKeyCount, KeyName>()));
+  AddClock(rows);
 
   // [Parameters]; the bars' captions: 減衰度 damping, 最高速 top speed, 紐長 string length,
   // 紐堅さ string stiffness, 反発力 repulsion, 球直径 ball diameter, 重力 gravity.

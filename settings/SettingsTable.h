@@ -19,6 +19,7 @@ namespace tamble {
 class Structure;
 class MidiPort;
 struct BackgroundState;
+struct ClockSettings;
 
 // The main window's own settings: read when it is first shown, written when it closes.
 struct StartupSettings {
@@ -36,6 +37,7 @@ struct SettingsPlaces {
   Structure* model = nullptr;
   BackgroundState* background = nullptr;
   StartupSettings* startup = nullptr;
+  ClockSettings* clock = nullptr;
 };
 
 // A setting's value in the type of its kind: int for integers and colours, bool, double for reals,
@@ -60,6 +62,7 @@ enum class ReadStep {
   kDevice,    // creation: the port's device, before the port opens
   kPrograms,  // creation: the channels' programs, once the port is open
   kModel,     // creation, once the model exists: volume, physics, switches, colours
+  kClock,     // creation: the tempo, MIDI clock and input, which the clock takes at the showing
   kPictureFlags,  // creation: whether and how the background picture is drawn
   kPicture,       // creation: the picture's path; the picture is loaded after it
   kFrame,         // creation, last: the window frame
@@ -72,6 +75,8 @@ enum class WriteStep {
   kClosing,      // at closing, in table order
   kChosen,       // at closing, in table order, only when its place holds a value (a text the user
                  // chose during the run); otherwise the file keeps what it has
+  kChanged,      // at closing, in table order, once its value is not the default or the file holds
+                 // the key: a new setting leaves a file as it was until the user sets it
 };
 
 // Where a row's value lives: got and set through the places. `index` tells like rows apart (the
@@ -115,8 +120,9 @@ struct SettingRow {
   ReadStep read = ReadStep::kNever;
   WriteStep write = WriteStep::kClosing;
   SettingPlace place;    // none for the version and the placements
-  int lowest = INT_MIN;  // integers: a value read is brought within these
+  int lowest = INT_MIN;  // integers and reals: a value read is brought within these
   int highest = INT_MAX;
+  int decimals = -1;  // reals: read rounded to, and written with, this many decimals; -1: as any
   QStringList choices;  // kChoice: the texts it may hold, spelt as written
   std::optional<ParamBar> bar;
 

@@ -99,6 +99,18 @@ void MidiCapture::OnSend(uint32_t packed) {
   last_us_ = now;
 }
 
+void MidiCapture::MarkGrid(int64_t tick, int tempo_centi) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int64_t now = Now();
+  DropOlderThan(now - kept_us_);
+  marks_.push_back({now, tick, tempo_centi});
+  last_us_ = now;
+}
+
+void MidiCapture::DropMarksBefore(int64_t cutoff_us) {
+  while (marks_.size() >= 2 && marks_[1].time_us <= cutoff_us) marks_.pop_front();
+}
+
 CaptureSnapshot MidiCapture::Snapshot() {
   // Allocated before the lock, so that a sender waits only for copying.
   CaptureSnapshot snapshot;
@@ -111,6 +123,7 @@ CaptureSnapshot MidiCapture::Snapshot() {
   snapshot.start = start_;
   snapshot.taken_at_us = now;
   snapshot.head_ = head_;
+  snapshot.grid.assign(marks_.begin(), marks_.end());
   // Full blocks never change again and are shared; the growing one is copied.
   for (const auto& block : blocks_) {
     if (block->used == CaptureBlock::kEntries || block != blocks_.back()) {
@@ -142,6 +155,7 @@ size_t MidiCapture::MemoryBytes() const {
 }
 
 void MidiCapture::DropOlderThan(int64_t cutoff_us) {
+  DropMarksBefore(cutoff_us);
   while (!blocks_.empty()) {
     CaptureBlock& oldest = *blocks_.front();
     while (head_ < oldest.used && TimeOf(oldest, head_) < cutoff_us) {

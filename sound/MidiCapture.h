@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,6 +37,34 @@ class ManualCaptureClock : public CaptureClock {
  public:
   int64_t NowMicroseconds() override { return now_us; }
   int64_t now_us = 0;
+};
+
+// The capture's clock in a program whose clock thread ticks: while a tick's messages go out, the time
+// the tick was due; otherwise the system's. A tick's notes keep their place on the beat grid,
+// whatever the machine's delay in sending them. The tick's thread sets it, any thread reads it.
+class TickCaptureClock : public CaptureClock {
+ public:
+  int64_t NowMicroseconds() override {
+    const int64_t tick = tick_us_.load(std::memory_order_relaxed);
+    return tick != kNoTick ? tick : steady_.NowMicroseconds();
+  }
+  // From now until LeaveTick, the time is `due_us` (the steady clock's microseconds).
+  void EnterTick(int64_t due_us) { tick_us_.store(due_us, std::memory_order_relaxed); }
+  void LeaveTick() { tick_us_.store(kNoTick, std::memory_order_relaxed); }
+
+ private:
+  static constexpr int64_t kNoTick = INT64_MIN;
+  SteadyCaptureClock steady_;
+  std::atomic<int64_t> tick_us_{kNoTick};
+};
+
+// Where the beat grid of the ticks begins anew: the tick counted `tick` from the clock's Start ran
+// at `time_us` on the capture's clock, at `tempo_centi` hundredths of a beat per minute; until the
+// next mark every tick lies one period (a thirty-second note) after the one before.
+struct GridMark {
+  int64_t time_us = 0;
+  int64_t tick = 0;
+  int tempo_centi = 0;
 };
 
 // What a channel plays with: the state a file sets up before its first note.
@@ -78,6 +108,9 @@ class CaptureSnapshot {
  public:
   ChannelStates start;      // each channel's state before the first message kept
   int64_t taken_at_us = 0;  // when the snapshot was taken, on the capture's clock
+  // The grid's marks, oldest first: the last one before the first message kept, and every one
+  // after it. Empty when nobody marked the grid.
+  std::vector<GridMark> grid;
 
   size_t size() const;
   bool empty() const { return size() == 0; }
@@ -123,6 +156,8 @@ class MidiCapture : public MidiSendListener {
 
   // Keeps one message, at the clock's present time.
   void OnSend(uint32_t packed) override;
+  // Marks a new beat grid at the clock's present time (see GridMark).
+  void MarkGrid(int64_t tick, int tempo_centi);
 
   // Everything kept now: the messages of the last kKeptMicroseconds and the channels' states at
   // their start.
@@ -138,6 +173,8 @@ class MidiCapture : public MidiSendListener {
   int64_t Now();
   // Drops the messages sent before `cutoff_us`, taking them into the start state.
   void DropOlderThan(int64_t cutoff_us);
+  // Drops the marks older than the last one before `cutoff_us`.
+  void DropMarksBefore(int64_t cutoff_us);
   // Drops the oldest block whole, taking its messages into the start state.
   void DropOldestBlock();
   // Moves the emptied oldest block to the spare place when no snapshot shares it.
@@ -157,6 +194,7 @@ class MidiCapture : public MidiSendListener {
   ChannelStates start_{};                // the channels' states before the first kept message
   int64_t last_us_ = INT64_MIN;          // the latest time kept
   std::shared_ptr<CaptureBlock> spare_;  // an emptied block, reused before allocating
+  std::deque<GridMark> marks_;           // oldest first
 };
 
 }  // namespace tamble

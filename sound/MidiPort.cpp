@@ -45,6 +45,13 @@ int MidiPort::Send(int status, int data1, int data2) {
   return open_device->Send(packed);
 }
 
+int MidiPort::SendSystem(int status, int data1, int data2) {
+  if (!open_device) return kMidiInvalidHandle;
+  return open_device->Send(static_cast<uint32_t>(status & 0xFF) |
+                           static_cast<uint32_t>(data1 & 0xFF) << 8 |
+                           static_cast<uint32_t>(data2 & 0xFF) << 16);
+}
+
 void MidiPort::ProgramChange(int channel, int program) {
   Send(0xC0 + channel, program, 0);
   // Only a hand-edited settings file can name a channel outside 0..15; it is sent but not kept.

@@ -61,6 +61,10 @@ class MidiPort {
   // Sends status, data1, data2 (each its low 8 bits), telling the listener first. Returns
   // kMidiInvalidHandle when nothing is open, else the device's result.
   int Send(int status, int data1, int data2);
+  // A system message (MIDI clock, Start, Stop, Continue, a Song Position Pointer) to the open device
+  // only: what keeps other programs in time is no part of what is played, so the listener does
+  // not hear it. kMidiInvalidHandle when nothing is open, else the device's result.
+  int SendSystem(int status, int data1 = 0, int data2 = 0);
   // Sends the program and remembers it, open or not.
   void ProgramChange(int channel, int program);
   // Control change 7, channel volume.

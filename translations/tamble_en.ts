@@ -557,6 +557,14 @@ Move the balls until they play, then choose this again.</translation>
         <source>紐を切る</source>
         <translation>Cut String</translation>
     </message>
+    <message>
+        <source>一時停止(&amp;P)</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>MIDI入力「%1」が見つかりません。MIDI入力なしで始めます。</source>
+        <translation>The MIDI input &quot;%1&quot; is not there. Tamble starts without a MIDI input.</translation>
+    </message>
 </context>
 <context>
     <name>tamble::ParameterWindow</name>
@@ -646,6 +654,46 @@ Move the balls until they play, then choose this again.</translation>
     <message>
         <source>キー</source>
         <translation>Key</translation>
+    </message>
+    <message>
+        <source>仮想MIDI入力 (Tamble)</source>
+        <translation>Virtual MIDI input (Tamble)</translation>
+    </message>
+    <message>
+        <source>テンポ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>MIDIクロックを送る</source>
+        <translation>Send MIDI clock</translation>
+    </message>
+    <message>
+        <source>MIDI入力</source>
+        <translation>MIDI input</translation>
+    </message>
+    <message>
+        <source>外部クロックに従う</source>
+        <translation>Follow external clock</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>MIDI入力「%1」を開けません。</source>
+        <translation>The MIDI input &quot;%1&quot; cannot be opened.</translation>
+    </message>
+    <message>
+        <source>MIDIクロックを待っています</source>
+        <translation>Waiting for MIDI clock</translation>
+    </message>
+    <message>
+        <source>受信中: %1 BPM</source>
+        <translation>Incoming: %1 BPM</translation>
+    </message>
+    <message>
+        <source>停止中: %1 BPM</source>
+        <translation>Stopped: %1 BPM</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/MidiInDevice.h"
 #include "sound/MidiOutDevice.h"
 #include "sound/devices/SystemMidi.h"
 
@@ -19,6 +20,13 @@ struct MidiDeviceEntry {
   bool is_default = false;  // opened for kDefaultMidiDevice (the first such entry wins)
   // Opens the device: kMidiOk and *out set, or a failure result and *out null. Never throws.
   std::function<int(std::unique_ptr<MidiOutput>* out)> open;
+};
+
+// One row of the input list as a kind hands it over.
+struct MidiInputEntry {
+  std::string name;  // the name the sound window lists and the settings keep
+  // Opens the input: kMidiOk and *out set, or a failure result and *out null. Never throws.
+  std::function<int(MidiReceiver receiver, std::unique_ptr<MidiInput>* out)> open;
 };
 
 // What the device kinds share while the list is built: the options, and which MIDI services

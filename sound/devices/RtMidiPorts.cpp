@@ -8,6 +8,7 @@
 
 #include "sound/devices/JackServer.h"
 #include "sound/devices/QuietAudio.h"
+#include "sound/devices/RtMidiInput.h"
 #include "sound/devices/RtMidiOutput.h"
 
 namespace tamble {
@@ -37,16 +38,17 @@ void OnListError(RtMidiError::Type, const std::string& text, void*) {
   SoundDebugLog("RtMidi", text.c_str());
 }
 
-// An RtMidi output for listing, or null where the API doesn't start.
-std::unique_ptr<RtMidiOut> Lister(RtMidi::Api api) {
+// An RtMidi output (or input) for listing, or null where the API doesn't start.
+template <typename Port = RtMidiOut>
+std::unique_ptr<Port> Lister(RtMidi::Api api) {
   QuietAudioLibraries();
   if (!Compiled(api)) return nullptr;
   if (api == RtMidi::UNIX_JACK && !JackServerAnswers()) return nullptr;
   try {
     CerrSilencer quiet;  // RtMidi prints before it throws from its constructor
-    auto out = std::make_unique<RtMidiOut>(api, kMidiClientName);
-    out->setErrorCallback(OnListError, nullptr);
-    return out;
+    auto port = std::make_unique<Port>(api, kMidiClientName);
+    port->setErrorCallback(OnListError, nullptr);
+    return port;
   } catch (const RtMidiError&) {
     return nullptr;
   }
@@ -75,6 +77,26 @@ void ListRtMidiPorts(DeviceListContext& context, std::vector<MidiDeviceEntry>* d
         return RtMidiOutput::OpenPort(api, port, i, out);
       };
       devices->push_back(std::move(entry));
+    }
+  }
+}
+
+void ListRtMidiInputs(DeviceListContext& context, std::vector<MidiInputEntry>* inputs) {
+  for (const ApiRow& row : kApis) {
+    const std::unique_ptr<RtMidiIn> lister = Lister<RtMidiIn>(row.api);
+    context.Record(row.api, lister != nullptr);
+    if (!lister) continue;
+    const unsigned count = lister->getPortCount();
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string port = lister->getPortName(i);
+      if (port.empty()) continue;  // an input is chosen and kept by its name
+      MidiInputEntry entry;
+      entry.name = row.prefix + port;
+      const RtMidiInput::Api api = row.api;
+      entry.open = [api, port](MidiReceiver receiver, std::unique_ptr<MidiInput>* out) {
+        return RtMidiInput::OpenPort(api, port, std::move(receiver), out);
+      };
+      inputs->push_back(std::move(entry));
     }
   }
 }

@@ -35,6 +35,17 @@ constexpr MidiDeviceKind kDeviceKinds[] = {
     {"virtual port", ListVirtualMidiPort},
 };
 
+// The kinds of input, in the order the list shows them. A new backend is one file and one row.
+struct MidiInputKind {
+  const char* what;  // for the debug log
+  void (*list)(DeviceListContext& context, std::vector<MidiInputEntry>* inputs);
+};
+
+constexpr MidiInputKind kInputKinds[] = {
+    {"MIDI input ports", ListRtMidiInputs},
+    {"virtual input", ListVirtualMidiInput},
+};
+
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -90,6 +101,51 @@ class SystemMidiService : public MidiOutService {
   std::vector<MidiDeviceEntry> devices_;
 };
 
+class SystemMidiInputs : public MidiInService {
+ public:
+  std::vector<std::string> InputNames() override {
+    std::vector<std::string> names;
+    for (const MidiInputEntry& entry : List()) names.push_back(entry.name);
+    return names;
+  }
+
+  int OpenInput(const std::string& name, MidiReceiver receiver,
+                std::unique_ptr<MidiInput>* out) override {
+    out->reset();
+    for (MidiInputEntry& entry : List()) {
+      if (entry.name != name) continue;
+      try {
+        return entry.open(std::move(receiver), out);
+      } catch (const std::exception& e) {
+        SoundDebugLog("open input", e.what());
+        out->reset();
+        return kMidiError;
+      }
+    }
+    return kMidiBadDeviceId;
+  }
+
+ private:
+  static std::vector<MidiInputEntry> List() {
+    QuietAudioLibraries();
+    const SystemMidiOptions options;
+    DeviceListContext context(options);
+    std::vector<MidiInputEntry> inputs;
+    for (const MidiInputKind& kind : kInputKinds) {
+      // A kind that fails lists nothing; the others still do.
+      std::vector<MidiInputEntry> found;
+      try {
+        kind.list(context, &found);
+      } catch (const std::exception& e) {
+        SoundDebugLog(kind.what, e.what());
+        continue;
+      }
+      for (MidiInputEntry& entry : found) inputs.push_back(std::move(entry));
+    }
+    return inputs;
+  }
+};
+
 }  // namespace
 
 SystemMidiOptions SystemMidiOptions::FromEnvironment() {
@@ -131,6 +187,10 @@ std::unique_ptr<MidiOutService> CreateSystemMidiOutService() {
 
 std::unique_ptr<MidiOutService> CreateSystemMidiOutService(const SystemMidiOptions& options) {
   return std::make_unique<SystemMidiService>(options);
+}
+
+std::unique_ptr<MidiInService> CreateSystemMidiInService() {
+  return std::make_unique<SystemMidiInputs>();
 }
 
 }  // namespace tamble

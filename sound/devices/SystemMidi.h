@@ -1,11 +1,13 @@
 // The MIDI output service the program plays through: the built-in synthesizer first, then the
-// system's MIDI ports, then a virtual port other programs connect to.
+// system's MIDI ports, then a virtual port other programs connect to; and the MIDI inputs it
+// listens to, likewise.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sound/MidiInDevice.h"
 #include "sound/MidiOutDevice.h"
 
 namespace tamble {
@@ -41,5 +43,9 @@ std::string InstalledDataFolder();
 // Builds the device list once; device -1 (the system's default) is the built-in synthesizer.
 std::unique_ptr<MidiOutService> CreateSystemMidiOutService();
 std::unique_ptr<MidiOutService> CreateSystemMidiOutService(const SystemMidiOptions& options);
+
+// The system's MIDI inputs, listed anew whenever asked: its ports (ALSA, then JACK while a server
+// answers), then a virtual input other programs send to. Making it opens nothing.
+std::unique_ptr<MidiInService> CreateSystemMidiInService();
 
 }  // namespace tamble

@@ -2,6 +2,7 @@
 
 #include <RtMidi.h>
 
+#include "sound/devices/RtMidiInput.h"
 #include "sound/devices/RtMidiOutput.h"
 #include "sound/devices/RtMidiPorts.h"
 
@@ -23,6 +24,19 @@ void ListVirtualMidiPort(DeviceListContext& context, std::vector<MidiDeviceEntry
       return RtMidiOutput::OpenVirtual(api, kMidiClientName, out);
     };
     devices->push_back(std::move(entry));
+    return;
+  }
+}
+
+void ListVirtualMidiInput(DeviceListContext& context, std::vector<MidiInputEntry>* inputs) {
+  for (RtMidi::Api api : kVirtualApis) {
+    if (!context.Answers(api, [api] { return RtMidiApiAvailable(api); })) continue;
+    MidiInputEntry entry;
+    entry.name = kVirtualInputName;
+    entry.open = [api](MidiReceiver receiver, std::unique_ptr<MidiInput>* out) {
+      return RtMidiInput::OpenVirtual(api, kVirtualInputPort, std::move(receiver), out);
+    };
+    inputs->push_back(std::move(entry));
     return;
   }
 }

@@ -28,6 +28,7 @@ QString Live(Program& p, const SettingRow& k) {
   places.port = &main.Edit().port();
   places.model = &main.Edit().model();
   places.background = &main.Background();
+  places.clock = &main.Clocking();
   return HeldSetting(k, places);
 }
 

@@ -242,8 +242,9 @@ class InterfaceLanguageTest : public QObject {
         for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
         return list;
       };
-      QCOMPARE(texts(FileMenu(main)), QStringList({"&Open...", "&Save", "Save &As...",
-                                                   "&Export Performance...", "-", "E&xit"}));
+      QCOMPARE(texts(FileMenu(main)),
+               QStringList({"&Open...", "&Save", "Save &As...", "&Export Performance...", "-",
+                            "&Pause", "-", "E&xit"}));
       QCOMPARE(texts(HelpMenu(main)), QStringList({"&Contents", "&About Tamble"}));
     }
   }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "clock/Tempo.h"
 #include "export/Export.h"
 #include "export/MidiFileExport.h"
 #include "export/OfflineRender.h"
@@ -203,6 +204,112 @@ TEST(MidiFileExport, MidicsvReadsBackTheNotesChannelsVelocitiesAndTimesWithinAMi
                           << " at " << want_ms << " ms";
     }
   }
+}
+
+// --- MIDI on the beat grid -----------------------------------------------------------------------
+
+// Notes played on the ticks of a clock at a tempo, the grid marked as the program marks it.
+struct GridPlay {
+  struct Span {
+    int64_t first_tick;  // the grid's mark: this tick
+    int64_t at_us;       // at this time
+    int tempo_centi;
+  };
+  // The time of tick `tick` of `span`.
+  static int64_t TimeOf(const Span& span, int64_t tick) {
+    const int64_t period_ns = TickPeriod(span.tempo_centi).count();
+    return span.at_us + ((tick - span.first_tick) * period_ns + 500) / 1000;
+  }
+  // Marks each span and plays a note on each of its `ticks` (off two ticks later).
+  void Play(const std::vector<std::pair<Span, std::vector<int64_t>>>& spans) {
+    p.At(0).ProgramChange(0, 11);
+    for (const auto& [span, ticks] : spans) {
+      p.clock.now_us = span.at_us;
+      p.capture.MarkGrid(span.first_tick, span.tempo_centi);
+      for (int64_t tick : ticks) {
+        p.At(TimeOf(span, tick)).NoteOn(0, 60 + static_cast<int>(tick % 12), 100);
+        p.At(TimeOf(span, tick + 2)).NoteOn(0, 60 + static_cast<int>(tick % 12), 0);
+      }
+    }
+  }
+  // The file's rows: tempo events and note-on pulses.
+  void Write() {
+    const std::string path = folder.File("grid.mid");
+    ExportPerformance(p.Perform(), ExportFormat::kMidi, path, nullptr);
+    bytes = ReadBytes(path);
+    for (const CsvRow& row : testing::MidiCsv(path)) {
+      if (row.size() < 4) continue;
+      if (row[2] == "Tempo") tempos.push_back({std::stoll(row[1]), std::stoi(row[3])});
+      if (row[2] == "Note_on_c" && row.size() >= 6 && row[5] != "0") {
+        note_pulses.push_back(std::stoll(row[1]));
+      }
+    }
+  }
+
+  Played p;
+  TempFolder folder;
+  std::string bytes;
+  std::vector<std::pair<int64_t, int>> tempos;  // pulse, microseconds per quarter note
+  std::vector<int64_t> note_pulses;
+};
+
+TEST(MidiFileExport, AtAnotherTempoEveryTickLiesOnAThirtySecondOfTheFile) {
+  GridPlay play;
+  const GridPlay::Span span{0, 500'000, 12800};
+  // The first note on tick 40: a bar and a quarter into the clock's count. The file starts on the
+  // bar line a second or more before it: tick 0.
+  play.Play({{span, {40, 41, 45, 63, 64, 100, 333}}});
+  play.Write();
+  EXPECT_EQ(play.tempos, (std::vector<std::pair<int64_t, int>>{{0, 468'750}}));
+  EXPECT_EQ(play.note_pulses,
+            (std::vector<int64_t>{40 * 120, 41 * 120, 45 * 120, 63 * 120, 64 * 120, 100 * 120,
+                                  333 * 120}));
+}
+
+TEST(MidiFileExport, ATempoChangeIsATempoEventWhereTheGridChanged) {
+  GridPlay play;
+  const GridPlay::Span fast{0, 0, 12800};
+  const GridPlay::Span slow{64, GridPlay::TimeOf(fast, 64), 9000};
+  play.Play({{fast, {33, 40}}, {slow, {64, 70, 95}}});
+  play.Write();
+  // The file starts at the bar line of tick 0; 90 beats a minute from tick 64 on.
+  EXPECT_EQ(play.tempos, (std::vector<std::pair<int64_t, int>>{{0, 468'750}, {64 * 120, 666'667}}));
+  EXPECT_EQ(play.note_pulses,
+            (std::vector<int64_t>{33 * 120, 40 * 120, 64 * 120, 70 * 120, 95 * 120}));
+}
+
+TEST(MidiFileExport, APauseTakesNoRoomAndANewStartFollowsOnTheGrid) {
+  GridPlay play;
+  const GridPlay::Span before{0, 0, 9000};
+  // Paused after tick 50 for 7.3 seconds, resumed at the next sixteenth, tick 52.
+  const GridPlay::Span resumed{52, GridPlay::TimeOf(before, 51) + 7'300'000, 9000};
+  // Then a new Start (the clock switched on): the count begins at 0 again, 6.1 ticks later.
+  const GridPlay::Span restarted{0, GridPlay::TimeOf(resumed, 60) + 508'333, 9000};
+  play.Play({{before, {48, 50}}, {resumed, {52, 55}}, {restarted, {0, 2}}});
+  play.Write();
+  // The first note at tick 48: the bar line of tick 32 lies only 16 ticks (1.33 s) before it.
+  EXPECT_EQ(play.note_pulses, (std::vector<int64_t>{16 * 120, 18 * 120, 20 * 120, 23 * 120,
+                                                    35 * 120, 37 * 120}));
+  EXPECT_EQ(play.tempos, (std::vector<std::pair<int64_t, int>>{{0, 666'667}}));
+}
+
+TEST(MidiFileExport, AtTheDefaultTempoTheFileIsAsItAlwaysWas) {
+  // A grid at 150 beats a minute changes nothing: 120 beats a minute, 96 pulses a tick.
+  GridPlay marked;
+  const GridPlay::Span span{0, 200'000, kDefaultTempoCenti};
+  marked.Play({{span, {30, 31, 77}}});
+  marked.Write();
+  GridPlay unmarked;
+  unmarked.p.At(0).ProgramChange(0, 11);
+  for (int64_t tick : {30, 31, 77}) {
+    unmarked.p.At(GridPlay::TimeOf(span, tick)).NoteOn(0, 60 + static_cast<int>(tick % 12), 100);
+    unmarked.p.At(GridPlay::TimeOf(span, tick + 2)).NoteOn(0, 60 + static_cast<int>(tick % 12), 0);
+  }
+  unmarked.Write();
+  EXPECT_FALSE(marked.bytes.empty());
+  EXPECT_TRUE(marked.bytes == unmarked.bytes);
+  EXPECT_EQ(marked.tempos, (std::vector<std::pair<int64_t, int>>{{0, 500'000}}));
+  EXPECT_EQ(marked.note_pulses, (std::vector<int64_t>{1920, 2016, 6432}));
 }
 
 // --- Sound ---------------------------------------------------------------------------------------

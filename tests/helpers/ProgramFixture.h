@@ -1,4 +1,5 @@
-// The whole program in a test: a fresh TAMBLE_HOME, a MIDI recorder in place of the devices,
+// The whole program in a test: a fresh TAMBLE_HOME, a MIDI recorder in place of the devices and
+// scripted inputs in place of the system's,
 // prompts answered in advance, and the five windows created as the program creates them. The test
 // holds the model's lock, as the window's handlers do while they run: the clock, which ticks on
 // its own thread from the first showing, steps only while the test lets go of it (LetTicksRun),
@@ -21,6 +22,7 @@
 #include "model/Structure.h"
 #include "settings/DataFolder.h"
 #include "sound/devices/MidiRecorder.h"
+#include "sound/devices/ScriptedMidiInputs.h"
 #include "tests/helpers/ScriptedPrompts.h"
 #include "ui/main_window/MainWindow.h"
 
@@ -104,7 +106,7 @@ class Program {
 
   // Creates the five windows; `show` also shows the main window (its first showing).
   void Start(bool show = true) {
-    windows = std::make_unique<TambleWindows>(&midi);
+    windows = std::make_unique<TambleWindows>(&midi, &inputs);
     hold.emplace(Main().Lock());
     if (show) {
       Main().show();
@@ -166,6 +168,7 @@ class Program {
   bool home_ok = false;
   QTemporaryDir home;
   MidiRecorder midi;
+  ScriptedMidiInputs inputs;
   ScriptedPrompts prompts;
   std::unique_ptr<TambleWindows> windows;
   std::optional<ModelLockGuard> hold;  // the test's hold on the lock, from Start to Destroy

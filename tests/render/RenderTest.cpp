@@ -228,6 +228,34 @@ class RenderTest : public QObject {
     QCOMPARE(ReadFile(usual), usual_text);
   }
 
+  // At the settings' tempo: as many ticks as fit in the seconds, the file's tempo the settings',
+  // and every note on a thirty-second (120 pulses) of the file's grid.
+  void TheSettingsTempoTimesTheTicksAndTheFile() {
+    const QString model = Model("square.DAT", kSquareModel);
+    const QString settings = work_.filePath("tempo.INI");
+    WriteFile(settings, "[Sound]\r\ntempo=128.00\r\n");
+    const QString output = work_.filePath("o.mid");
+    const Result r = Run({"--render", model, "--seconds", "10", "--output", output, "--settings",
+                          settings});
+    QCOMPARE(r.exit_code, 0);
+    QStringList rows;
+    NotesOfMidiFile(output, &rows);
+    QVERIFY2(rows.contains("1, 0, Tempo, 468750"), qPrintable(rows.join('\n')));
+    int notes = 0;
+    qint64 last = 0;
+    for (const QString& row : rows) {
+      const QStringList f = row.split(QStringLiteral(", "));
+      if (f.size() < 6 || f[2] != QLatin1String("Note_on_c")) continue;
+      QVERIFY2(f[1].toLongLong() % 120 == 0, qPrintable(row));
+      last = std::max(last, f[1].toLongLong());
+      ++notes;
+    }
+    QVERIFY(notes > 10);
+    // 10 s at 128 beats a minute is 171 ticks (58.6 ms each), after a lead of a bar or two.
+    QVERIFY2(last <= (171 + 64) * 120, qPrintable(QString::number(last)));
+    QVERIFY2(last > 140 * 120, qPrintable(QString::number(last)));
+  }
+
   void AFullDiskExitsWith2AndLeavesNoFile() {
     const QString model = Model("square.DAT", kSquareModel);
     // 2 blocks of 512 bytes, with the signal that would end the program ignored.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "clock/ClockSettings.h"
 #include "model/Random.h"
 #include "model/Structure.h"
 #include "settings/BackgroundState.h"
@@ -55,6 +56,7 @@ struct Created {
   Structure model{&host};
   BackgroundState background;
   StartupSettings startup;
+  ClockSettings clock;
   bool failed = false;
   QString message;
 
@@ -66,6 +68,7 @@ struct Created {
     model.midi_port = &port;
     settings.ReadModel(model, port);
     settings.ReadBackground(background);
+    settings.ReadClock(clock);
     failed = settings.Failed();
     if (failed) message = settings.FailureMessage();
   }
@@ -76,6 +79,7 @@ struct Created {
     places.model = &model;
     places.background = &background;
     places.startup = &startup;
+    places.clock = &clock;
     return places;
   }
 
@@ -233,6 +237,72 @@ class ProgramSettingsTest : public QObject {
     QCOMPARE(messages[15], (std::vector<uint8_t>{0xCF, uint8_t(program)}));
     c.Close(ini);
     QCOMPARE(ini.ReadInteger("Sound", "prg_00", 0), program + 1);
+  }
+
+  // The tempo (two decimals, 20 to 300), sending and following MIDI clock and the MIDI input:
+  // read, and written back only once they are not the default or the file held them.
+  void TheClockSettingsAreReadAndWrittenOnlyOnceSet_data() {
+    QTest::addColumn<QString>("stored");  // the [Sound] lines after driver=0
+    QTest::addColumn<int>("tempo");       // hundredths, as held
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<QString>("written");  // the clock's lines the closing leaves in [Sound]
+    QTest::newRow("none: a file as before") << "" << 15000 << false << "" << false << "";
+    QTest::newRow("every one") << "tempo=128\nclock_out=1\nmidi_in=JACK: seq:out\nclock_in=1\n"
+                               << 12800 << true << "JACK: seq:out" << true
+                               << "tempo=128.00\nclock_out=1\nmidi_in=JACK: seq:out\nclock_in=1\n";
+    QTest::newRow("two decimals, rounded") << "tempo=99.995\n" << 10000 << false << "" << false
+                                           << "tempo=100.00\n";
+    QTest::newRow("unreadable: the default, and a message") << "tempo=abc\n" << 15000 << false << ""
+                                                       << false << "tempo=150.00\n";
+    QTest::newRow("too slow") << "tempo=5\n" << 2000 << false << "" << false << "tempo=20.00\n";
+    QTest::newRow("too fast") << "tempo=1e9\n" << 30000 << false << "" << false
+                              << "tempo=300.00\n";
+    // Held by the file at their defaults, they stay in it.
+    QTest::newRow("defaults the file holds") << "tempo=150\nclock_out=0\nmidi_in=\nclock_in=0\n"
+                                             << 15000 << false << "" << false
+                                             << "tempo=150.00\nclock_out=0\nmidi_in=\nclock_in=0\n";
+  }
+  void TheClockSettingsAreReadAndWrittenOnlyOnceSet() {
+    QFETCH(QString, stored);
+    QFETCH(int, tempo);
+    QFETCH(bool, send);
+    QFETCH(QString, input);
+    QFETCH(bool, follow);
+    QFETCH(QString, written);
+    WriteFile(path_, ("[Sound]\ndriver=0\n" + stored).toUtf8());
+    IniFile ini(path_);
+    Created c(ini);
+    QCOMPARE(c.clock.tempo_centi, tempo);
+    QCOMPARE(c.clock.send_clock, send);
+    QCOMPARE(QString::fromStdString(c.clock.midi_input), input);
+    QCOMPARE(c.clock.follow_clock, follow);
+    QCOMPARE(c.failed, stored == "tempo=abc\n");
+    c.Close(ini);
+    QString clock_lines;
+    for (const QString& line : QString::fromUtf8(Contents(path_)).split('\n')) {
+      for (const char* key : {"tempo=", "clock_out=", "midi_in=", "clock_in="}) {
+        if (line.startsWith(QLatin1String(key))) clock_lines += line + '\n';
+      }
+    }
+    QCOMPARE(clock_lines, written);
+  }
+
+  void AClockSettingChangedDuringTheRunIsWritten() {
+    WriteFile(path_, "[Sound]\ndriver=0\n");
+    IniFile ini(path_);
+    Created c(ini);
+    c.clock.tempo_centi = 9950;
+    c.clock.follow_clock = true;
+    c.Close(ini);
+    QCOMPARE(ini.ReadString("Sound", "tempo", "?"), QStringLiteral("99.50"));
+    QCOMPARE(ini.ReadString("Sound", "clock_in", "?"), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString("Sound", "clock_out", "?"), QStringLiteral("?"));
+    // Set back to the default, the key stays, with the default.
+    c.clock.tempo_centi = 15000;
+    c.Close(ini);
+    QCOMPARE(ini.ReadString("Sound", "tempo", "?"), QStringLiteral("150.00"));
   }
 
   void TheScaleAndItsKeyAreReadAndWrittenBack_data() {

@@ -25,7 +25,7 @@ inline QList<SettingRow> CreationKeys() {
   QList<SettingRow> keys;
   for (ReadStep step :
        {ReadStep::kVersion, ReadStep::kDevice, ReadStep::kPrograms, ReadStep::kModel,
-        ReadStep::kPictureFlags, ReadStep::kPicture, ReadStep::kFrame}) {
+        ReadStep::kPictureFlags, ReadStep::kPicture, ReadStep::kFrame, ReadStep::kClock}) {
     for (const SettingRow& k : AllSettingsKeys()) {
       if (k.read == step) keys.append(k);
     }
@@ -82,11 +82,14 @@ inline QString ExpectedSetting(const SettingRow& k, const BadValue& v) {
       if (name == "0x7fffffff") return QString::number(std::clamp(INT_MAX, k.lowest, k.highest));
       return k.default_text;
     case SettingKind::kBool: return name == "-5" || name == "0x7fffffff" ? "1" : k.default_text;
-    case SettingKind::kReal:
-      if (name == "1e308") return "1e+308";
-      if (name == "-5") return "-5";
+    case SettingKind::kReal: {
+      // A real with a range (the tempo) is brought within it.
+      const bool ranged = k.lowest != INT_MIN || k.highest != INT_MAX;
+      if (name == "1e308") return ranged ? QString::number(double(k.highest)) : "1e+308";
+      if (name == "-5") return QString::number(std::clamp(-5.0, double(k.lowest), double(k.highest)));
       if (name == "0x7fffffff" || name == "garbage") return "unreadable";
       return k.default_text;
+    }
     case SettingKind::kText: return v.text.left(2047);
     case SettingKind::kChoice: return k.default_text;  // no bad value is one of the choices
     case SettingKind::kPlacement: break;

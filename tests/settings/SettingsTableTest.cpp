@@ -63,9 +63,12 @@ class SettingsTableTest : public QObject {
       QCOMPARE(row.Default().index(), AlternativeOf(row.kind));
       QVERIFY2(row.choices.isEmpty() == (row.kind != SettingKind::kChoice), qPrintable(name));
       QVERIFY2(row.lowest <= row.highest, qPrintable(name));
-      // The version has its own rule; the language is written only once the user chose one.
+      // The version has its own rule; the language is written only once the user chose one; the
+      // clock's settings only once set.
+      const bool clock = QStringList{"tempo", "clock_out", "midi_in", "clock_in"}.contains(row.key);
       const WriteStep write = row.key == "Version"    ? WriteStep::kVersionRule
                               : row.key == "Language" ? WriteStep::kChosen
+                              : clock                 ? WriteStep::kChanged
                                                       : WriteStep::kClosing;
       QVERIFY2(row.write == write, qPrintable(name));
     }

@@ -15,7 +15,24 @@
  * than 0) or behind the period, per minute, using every tick rather than the first and the last
  * alone, so that the delivery's jitter at either end does not show as drift.
  *
- * Usage: timing-recorder [--period-ms 50] [--tick-status 0xE0] [--log FILE] [--name CLIENT]
+ * With --mode clock-out, the "tamble" port is Tamble sending MIDI clock (pulses F8, its ticks'
+ * pitch bends E0) and the "reference" port a bare clock sender; --period-ms is then a pulse's period
+ * (20.833 at 120 BPM). For each port it prints the pulses' intervals and drift as above, and for
+ * Tamble besides: how many ticks had exactly three pulses before the next one, and how far each
+ * tick's message lay from its nearest pulse:
+ *   <port> pulses=<n> median_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
+ *   tamble ticks=<n> three_pulses=<ticks with exactly three> tick_to_pulse_p99_ms= ..._max_ms=
+ *
+ * With --mode clock-in, the "reference" port is the bare clock sender (its pulses, Start and Stop)
+ * that Tamble follows, and the "tamble" port Tamble's ticks. It prints how many pulses came between
+ * Start and Stop and how many ticks Tamble made before Start, between Start and Stop (plus 50 ms)
+ * and after, the ticks wanted (one on the first pulse after Start and every third one), and each
+ * tick's delay after the pulse that stepped it:
+ *   follow pulses=<n> ticks_wanted= ticks= ticks_before_start= ticks_after_stop= delay_p50_ms=
+ *   delay_p99_ms= delay_max_ms=
+ *
+ * Usage: timing-recorder [--mode ticks|clock-out|clock-in] [--period-ms 50] [--tick-status 0xE0]
+ *                        [--log FILE] [--name CLIENT]
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -91,9 +108,10 @@ static double Quantile(const double* sorted, size_t n, double q) {
   return sorted[rank - 1];
 }
 
-static void PrintStats(const char* port, const int64_t* ticks, size_t n, double period_ms) {
+static void PrintStats(const char* port, const char* what, const int64_t* ticks, size_t n,
+                       double period_ms) {
   if (n < 2) {
-    printf("%s ticks=%zu (too few to measure)\n", port, n);
+    printf("%s %s=%zu (too few to measure)\n", port, what, n);
     return;
   }
   double* gaps = malloc((n - 1) * sizeof *gaps);
@@ -116,16 +134,123 @@ static void PrintStats(const char* port, const int64_t* ticks, size_t n, double 
   const long lost = last_place + 1 - (long)n;
   qsort(gaps, n - 1, sizeof *gaps, CompareDoubles);
   printf(
-      "%s ticks=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
+      "%s %s=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
       "lost=%ld\n",
-      port, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01), Quantile(gaps, n - 1, 0.99),
-      gaps[n - 2], drift_ms_per_min, lost);
+      port, what, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01),
+      Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms_per_min, lost);
   free(gaps);
+}
+
+/* The messages of one port inside the window: when, and their status byte. */
+struct Heard {
+  int64_t* ns;
+  uint8_t* status;
+  size_t n;
+};
+
+/* The stamps of `port` whose status is `status`, in a new array. */
+static int64_t* OfStatus(const struct Heard* heard, uint8_t status, size_t* n) {
+  int64_t* found = malloc((heard->n + 1) * sizeof *found);
+  *n = 0;
+  for (size_t i = 0; i < heard->n; ++i) {
+    if (heard->status[i] == status) found[(*n)++] = heard->ns[i];
+  }
+  return found;
+}
+
+/* Tamble sending clock: its pulses and ticks, and the reference's pulses. */
+static void PrintClockOut(const struct Heard* tamble, const struct Heard* reference,
+                          double period_ms) {
+  size_t pulses_n, ticks_n, reference_n;
+  int64_t* pulses = OfStatus(tamble, 0xF8, &pulses_n);
+  int64_t* ticks = OfStatus(tamble, 0xE0, &ticks_n);
+  int64_t* reference_pulses = OfStatus(reference, 0xF8, &reference_n);
+  PrintStats("tamble", "pulses", pulses, pulses_n, period_ms);
+  PrintStats("reference", "pulses", reference_pulses, reference_n, period_ms);
+  /* Pulses between successive ticks, in the order the port delivered them. */
+  size_t three = 0, counted = 0;
+  long since_tick = -1;
+  for (size_t i = 0; i < tamble->n; ++i) {
+    if (tamble->status[i] == 0xF8 && since_tick >= 0) ++since_tick;
+    if (tamble->status[i] != 0xE0) continue;
+    if (since_tick >= 0) {
+      ++counted;
+      if (since_tick == 3) ++three;
+    }
+    since_tick = 0;
+  }
+  /* Each tick's distance to the nearest pulse. */
+  double* distance = malloc((ticks_n + 1) * sizeof *distance);
+  size_t p = 0;
+  for (size_t t = 0; t < ticks_n; ++t) {
+    while (p + 1 < pulses_n && pulses[p + 1] <= ticks[t]) ++p;
+    double best = 1e9;
+    for (size_t q = p; q < pulses_n && q <= p + 1; ++q) {
+      const double d = (double)llabs(ticks[t] - pulses[q]) / 1e6;
+      if (d < best) best = d;
+    }
+    distance[t] = best;
+  }
+  qsort(distance, ticks_n, sizeof *distance, CompareDoubles);
+  printf("tamble ticks=%zu three_pulses=%zu/%zu tick_to_pulse_p99_ms=%.2f tick_to_pulse_max_ms=%.2f\n",
+         ticks_n, three, counted, ticks_n ? Quantile(distance, ticks_n, 0.99) : 0.0,
+         ticks_n ? distance[ticks_n - 1] : 0.0);
+  free(distance);
+  free(pulses);
+  free(ticks);
+  free(reference_pulses);
+}
+
+/* Tamble following the reference's clock. */
+static void PrintClockIn(const struct Heard* tamble, const struct Heard* reference) {
+  int64_t start = -1, stop = -1;
+  size_t pulses_n = 0;
+  int64_t* pulses = malloc((reference->n + 1) * sizeof *pulses);
+  for (size_t i = 0; i < reference->n; ++i) {
+    const uint8_t status = reference->status[i];
+    if (status == 0xFA && start < 0) start = reference->ns[i];
+    if (status == 0xFC && start >= 0 && stop < 0) stop = reference->ns[i];
+    if (status == 0xF8 && start >= 0 && stop < 0) pulses[pulses_n++] = reference->ns[i];
+  }
+  if (start < 0 || stop < 0) {
+    printf("follow (no Start and Stop within the window)\n");
+    free(pulses);
+    return;
+  }
+  size_t ticks_n;
+  int64_t* ticks = OfStatus(tamble, 0xE0, &ticks_n);
+  const int64_t grace = 50000000; /* what Tamble may still be sending as Stop arrives */
+  size_t before = 0, during = 0, after = 0;
+  double* delay = malloc((ticks_n + 1) * sizeof *delay);
+  size_t delays = 0;
+  for (size_t t = 0; t < ticks_n; ++t) {
+    if (ticks[t] < start) {
+      ++before;
+    } else if (ticks[t] <= stop + grace) {
+      /* Tick `during` is stepped by pulse 3 x during after Start. */
+      const size_t pulse = 3 * during;
+      if (pulse < pulses_n) delay[delays++] = (double)(ticks[t] - pulses[pulse]) / 1e6;
+      ++during;
+    } else {
+      ++after;
+    }
+  }
+  const size_t wanted = pulses_n == 0 ? 0 : (pulses_n - 1) / 3 + 1;
+  qsort(delay, delays, sizeof *delay, CompareDoubles);
+  printf(
+      "follow pulses=%zu ticks_wanted=%zu ticks=%zu ticks_before_start=%zu ticks_after_stop=%zu "
+      "delay_p50_ms=%.2f delay_p99_ms=%.2f delay_max_ms=%.2f\n",
+      pulses_n, wanted, during, before, after, delays ? Quantile(delay, delays, 0.5) : 0.0,
+      delays ? Quantile(delay, delays, 0.99) : 0.0, delays ? delay[delays - 1] : 0.0);
+  free(delay);
+  free(ticks);
+  free(pulses);
 }
 
 int main(int argc, char** argv) {
   double period_ms = 50;
   int tick_status = 0xE0;
+  const char* mode = "ticks";
   const char* log_path = NULL;
   const char* name = "timing-recorder";
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -137,6 +262,8 @@ int main(int argc, char** argv) {
       log_path = argv[i + 1];
     else if (strcmp(argv[i], "--name") == 0)
       name = argv[i + 1];
+    else if (strcmp(argv[i], "--mode") == 0)
+      mode = argv[i + 1];
     else {
       fprintf(stderr, "timing-recorder: unknown option %s\n", argv[i]);
       return 2;
@@ -176,9 +303,20 @@ int main(int argc, char** argv) {
   printf("ready\n");
   fflush(stdout);
 
+  if (strcmp(mode, "ticks") != 0 && strcmp(mode, "clock-out") != 0 &&
+      strcmp(mode, "clock-in") != 0) {
+    fprintf(stderr, "timing-recorder: no mode %s\n", mode);
+    return 2;
+  }
   int64_t* ticks[kPorts];
   size_t counts[kPorts] = {0, 0};
-  for (int p = 0; p < kPorts; ++p) ticks[p] = malloc(kMaxMessages * sizeof(int64_t));
+  struct Heard heard[kPorts];
+  for (int p = 0; p < kPorts; ++p) {
+    ticks[p] = malloc(kMaxMessages * sizeof(int64_t));
+    heard[p].ns = malloc(kMaxMessages * sizeof(int64_t));
+    heard[p].status = malloc(kMaxMessages);
+    heard[p].n = 0;
+  }
   int window = 0; /* 0 before, 1 open, 2 closed */
   for (;;) {
     if (window_marks == 1 && window == 0) {
@@ -204,12 +342,26 @@ int main(int argc, char** argv) {
           counts[stamp.port] < kMaxMessages) {
         ticks[stamp.port][counts[stamp.port]++] = stamp.ns;
       }
+      struct Heard* h = &heard[stamp.port];
+      if (inside && stamp.size > 0 && h->n < kMaxMessages) {
+        h->ns[h->n] = stamp.ns;
+        h->status[h->n] = stamp.bytes[0];
+        ++h->n;
+      }
     }
     if (ending && !drained) break;
     usleep(20000);
   }
   jack_client_close(client);
   if (log) fclose(log);
-  for (int p = 0; p < kPorts; ++p) PrintStats(kPortNames[p], ticks[p], counts[p], period_ms);
+  if (strcmp(mode, "clock-out") == 0) {
+    PrintClockOut(&heard[0], &heard[1], period_ms);
+  } else if (strcmp(mode, "clock-in") == 0) {
+    PrintClockIn(&heard[0], &heard[1]);
+  } else {
+    for (int p = 0; p < kPorts; ++p) {
+      PrintStats(kPortNames[p], "ticks", ticks[p], counts[p], period_ms);
+    }
+  }
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "settings/ProgramSettings.h"
 #include "settings/WindowPlacement.h"
 #include "sound/MidiCapture.h"
+#include "sound/MidiInDevice.h"
 #include "sound/MidiPort.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/AppIcon.h"
@@ -100,11 +101,6 @@ MainWindow::MainWindow(MidiOutService* midi, QWidget* parent)
   // The size as designed; the stored placement replaces it at the first showing.
   resize(632, 491);
 
-  // The ticks run on the clock's own thread, so that nothing the window does (a slow repaint, a
-  // busy display, a dialog) holds up the simulation and its sound.
-  clock_ =
-      std::make_unique<ModelClock>(std::chrono::milliseconds(kTickMs), lock_, [this] { Tick(); });
-
   BuildMenus();
 
   // F1 opens the help of this window; the tool windows answer F1 themselves.
@@ -126,7 +122,9 @@ void MainWindow::SetToolWindows(SoundWindow* sound, ParameterWindow* param, Desi
 }
 
 void MainWindow::TearDown() {
-  // From here on no other thread touches the model or the port.
+  // The input hands its messages to the clock: it closes first. From here on no other thread
+  // touches the model or the port.
+  midi_input_.reset();
   clock_->Stop();
   // An export still being written is cancelled: its thread ends before anything goes.
   delete export_;
@@ -187,6 +185,7 @@ void MainWindow::PrepareFirstShowing() {
     history_->MarkUnsaved();
   }
   SetTitle();
+  ApplyClockSettings();
   clock_->Start();
 }
 
@@ -256,8 +255,11 @@ void MainWindow::CloseWithoutAsking() {
 }
 
 void MainWindow::FinishClosing() {
-  // The last tick ends here; the settings below read the model as it stands still.
+  // The last tick ends here; the settings below read the model as it stands still. Whoever
+  // followed this clock stops with it, and no input hands the clock anything more.
+  midi_input_.reset();
   clock_->Stop();
+  clock_->SendStopIfStarted();
   try {
     WriteClosingSettings();
   } catch (const IniWriteError& error) {
@@ -279,6 +281,22 @@ void MainWindow::Tick() {
   if (tick_observer_) tick_observer_();
   edit.model().Step(true);
   edit.model().Draw();
+}
+
+void MainWindow::ClockTick(const ModelClock::TickInfo& info) {
+  auto edit = Edit();
+  // The tick's messages are kept at the tick's own time, on the beat grid.
+  capture_clock_->EnterTick(
+      std::chrono::duration_cast<std::chrono::microseconds>(info.due.time_since_epoch()).count());
+  if (info.new_grid) capture_->MarkGrid(info.index, info.tempo_centi);
+  Tick();
+  capture_clock_->LeaveTick();
+}
+
+void MainWindow::SilenceAllStrings() {
+  auto edit = Edit();
+  Structure& model = edit.model();
+  for (auto& string : model.strings) model.SilenceString(*string);
 }
 
 ModelEdit MainWindow::Edit() { return ModelEdit(lock_, *model_, *midi_port_); }

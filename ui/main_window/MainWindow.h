@@ -1,8 +1,9 @@
 // The main window: owns the model, the MIDI port, the lock over both and the settings file; drives
-// the simulation from its 50 ms clock, which ticks on a thread of its own; offers every command in its main menu and its popup menu; turns presses and moves
-// on the bare background into model calls; loads and saves model files. Its components are its
-// own: each carries its name as its object name, by which tests find it, and only the window
-// itself sets them.
+// the simulation from its clock, which ticks on a thread of its own at the tempo (50 ms at the
+// default), sends or follows MIDI clock, and pauses; opens the MIDI input; offers every command in
+// its main menu and its popup menu; turns presses and moves on the bare background into model
+// calls; loads and saves model files. Its components are its own: each carries its name as its
+// object name, by which tests find it, and only the window itself sets them.
 #pragma once
 
 #include <QMainWindow>
@@ -10,8 +11,11 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "clock/ClockSettings.h"
+#include "clock/ModelClock.h"
 #include "clock/ModelLock.h"
 #include "language/Translations.h"
 #include "model/file/ModelFile.h"
@@ -28,9 +32,11 @@ namespace tamble {
 
 class ExportCommand;
 class MidiCapture;
+class MidiInput;
+class MidiInService;
 class MidiOutService;
+class TickCaptureClock;
 class Structure;
-class ModelClock;
 class MidiPort;
 class IniFile;
 class SoundWindow;
@@ -45,7 +51,7 @@ class MainWindow : public QMainWindow,
   Q_OBJECT
 
  public:
-  static constexpr int kTickMs = 50;           // Timer1's interval
+  static constexpr int kTickMs = 50;           // Timer1's interval at the default tempo
   static constexpr int kSettingsVersion = 86;  // "Version" is raised to this
 
   // Runs SetUpModelAndPort. `midi` (borrowed, outliving the window) stands in for the system's MIDI
@@ -61,6 +67,13 @@ class MainWindow : public QMainWindow,
 
   // The clock that steps the model, on a thread of its own; off until the first showing.
   ModelClock& Clock() { return *clock_; }
+  // The MIDI inputs to list and open (borrowed, outliving the window) in place of the system's;
+  // tests pass their own. Set before the first showing. Without it, a window given its own MIDI
+  // devices has no inputs.
+  void SetMidiInputs(MidiInService* inputs) { inputs_ = inputs; }
+  // The tempo, MIDI clock and input settings as the user chose them (read at creation, written
+  // at closing).
+  ClockSettings& Clocking() { return clock_settings_; }
   // Runs `observer` at every tick, on the clock's thread under the lock, just before the step
   // (measuring aids use it). Set before the window is first shown.
   void SetTickObserver(std::function<void()> observer) { tick_observer_ = std::move(observer); }
@@ -76,6 +89,16 @@ class MainWindow : public QMainWindow,
   void SetWindowColour(Colour colour) override;
   // Every edit of the hand (a command, a tool window's push) goes through here: one undo step.
   void UndoableEdit(const QString& name, const std::function<void(ModelEdit&)>& edit) override;
+  ClockSettings ClockChoices() override { return clock_settings_; }
+  void SetTempo(int tempo_centi) override;
+  void SetSendClock(bool on) override;
+  void SetFollowClock(bool on) override;
+  std::vector<std::string> MidiInputNames() override;
+  bool ChooseMidiInput(const std::string& name) override;
+  bool MidiInputOpen() const override { return midi_input_ != nullptr; }
+  ModelClock::FollowerStatus IncomingClock() override;
+  void MidiDeviceChanging() override;
+  void MidiDeviceChanged() override;
 
   // The lock over the model and the port, for a test that holds the model still (the windows
   // reach both through Edit).
@@ -90,6 +113,13 @@ class MainWindow : public QMainWindow,
   // One tick: a step of the model under the lock. Timer1 runs it on the clock's thread; a test may
   // run it on its own.
   void Tick();
+  // The clock's tick: the capture keeps its messages at the tick's time, and marks where a new
+  // beat grid begins; then Tick.
+  void ClockTick(const ModelClock::TickInfo& info);
+  // Ends every sounding note (the clock's pause, an incoming Stop); the lock is held.
+  void SilenceAllStrings();
+  // The file menu's pause: no ticks until it is unchecked again.
+  void TogglePause();
   void OpenFile();
   void Save();
   void SaveAs();
@@ -182,6 +212,12 @@ class MainWindow : public QMainWindow,
   void WriteClosingSettings();
   void RestorePlacements();
   void SavePlacements();
+  // Hands the clock its settings and opens the MIDI input they name, before the clock first
+  // starts; an input that is not there is told in a message.
+  void ApplyClockSettings();
+  // Opens the MIDI input named `name` (empty: none) in place of the one open; false when it does
+  // not open.
+  bool OpenMidiInput(const std::string& name);
   // Builds the start ring and saves it as "Default.DAT"; false (the error shown) when that fails.
   bool BuildStartRing();
   // "Tamble  - <path>", with "*" before the "<" while the model has unsaved edits.
@@ -215,13 +251,20 @@ class MainWindow : public QMainWindow,
   ModelLock lock_;
   std::unique_ptr<MidiOutService> own_midi_;  // the system's devices, when none was given
   MidiOutService* midi_service_ = nullptr;
+  // The capture's time: a tick's own while its messages go out.
+  std::unique_ptr<TickCaptureClock> capture_clock_;
   std::unique_ptr<MidiCapture> capture_;  // hears every message of the port
   std::unique_ptr<MidiPort> midi_port_;
   std::unique_ptr<Structure> model_;
-  std::unique_ptr<ModelClock> clock_;  // 50 ms on its own thread; made after the model it steps
+  std::unique_ptr<ModelClock> clock_;  // on its own thread; made after the model it steps
+  ClockSettings clock_settings_;
+  std::unique_ptr<MidiInService> own_inputs_;  // the system's inputs, when none were given
+  MidiInService* inputs_ = nullptr;
+  std::unique_ptr<MidiInput> midi_input_;  // the open input, handing clock messages to the clock
   std::function<void()> tick_observer_;
   ExportCommand* export_ = nullptr;  // owned as a child object
   QAction* export_item_ = nullptr;   // "演奏を書き出す(&E)...", off while an export runs
+  QAction* pause_item_ = nullptr;    // "一時停止(&P)", checked while paused
   BackgroundState background_;
   bool shown_once_ = false;
   bool frame_placed_ = false;  // KeepFramePlace has run

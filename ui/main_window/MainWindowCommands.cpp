@@ -73,7 +73,7 @@ void MainWindow::OpenFile() {
     // A name with no model in it (no such file, or an empty one): the model is not saved there.
     history_->MarkUnsaved();
   }
-  // Restarted in every case: the simulation never stays stopped.
+  // Restarted in every case: the simulation stays stopped only while paused.
   clock_->Start();
 }
 
@@ -116,6 +116,15 @@ void MainWindow::SaveAs() {
 void MainWindow::ExportPerformance() {
   export_->Run(model_file_);
   UpdateActions();
+}
+
+void MainWindow::TogglePause() {
+  if (clock_->Paused()) {
+    clock_->Resume();
+  } else {
+    clock_->Pause();
+  }
+  pause_item_->setChecked(clock_->Paused());
 }
 
 void MainWindow::AddBall() {

@@ -103,6 +103,16 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
        &W::ExportPerformance,
        false,
        false},
+      // Stops the simulation and its music until unchecked: a command of the performance as a
+      // whole, beside its export.
+      {&W::pause_item_,
+       "PauseItem",
+       {QT_TRANSLATE_NOOP("tamble::MainWindow", "一時停止(&P)")},
+       "",
+       0,
+       &W::TogglePause,
+       true,
+       false},
       {&W::exit_item_,
        "ExitItem",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "終了(&X)")},
@@ -241,7 +251,8 @@ const std::vector<MainWindow::MenuLayout>& MainWindow::MenuLayouts() {
        P::kMenuBar,
        kHelpFileMenu,
        {Action(&W::open_item_), Action(&W::save_item_), Action(&W::save_as_item_),
-        Action(&W::export_item_), kSeparator, Action(&W::exit_item_)}},
+        Action(&W::export_item_), kSeparator, Action(&W::pause_item_), kSeparator,
+        Action(&W::exit_item_)}},
       {&W::settings_menu_,
        "SettingsMenu",
        QT_TRANSLATE_NOOP("tamble::MainWindow", "設定(&S)"),
@@ -400,6 +411,7 @@ void MainWindow::UpdateActions() {
     redo_action_->setEnabled(history_->CanRedo());
   }
   export_item_->setEnabled(!(export_ && export_->Running()));
+  pause_item_->setChecked(clock_ && clock_->Paused());
   for (const LanguageItemEntry& entry : language_items_) {
     entry.item->setChecked(entry.language == CurrentInterfaceLanguage());
   }

@@ -1,16 +1,19 @@
-// The main window's creation and the settings it reads then and writes when it closes.
+// The main window's creation and the settings it reads then and writes when it closes; the clock's
+// settings and the MIDI input.
 #include "clock/ModelClock.h"
 #include "model/Structure.h"
 #include "settings/DataFolder.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramSettings.h"
 #include "sound/MidiCapture.h"
+#include "sound/MidiInDevice.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/SystemMidi.h"
 #include "ui/dialogs/UserPrompts.h"
 #include "ui/main_window/ExportCommand.h"
 #include "ui/main_window/MainWindow.h"
 #include "ui/tool_windows/ParameterWindow.h"
+#include "ui/tool_windows/SoundWindow.h"
 
 namespace tamble {
 
@@ -36,7 +39,8 @@ void MainWindow::SetUpModelAndPort() {
   }
   midi_port_ = std::make_unique<MidiPort>(*midi_service_);
   // Everything the program plays is kept from the first program change on, device or not.
-  capture_ = std::make_unique<MidiCapture>();
+  capture_clock_ = std::make_unique<TickCaptureClock>();
+  capture_ = std::make_unique<MidiCapture>(capture_clock_.get());
   midi_port_->SetListener(capture_.get());
   export_ = new ExportCommand(this, *capture_);
   connect(export_, &ExportCommand::Finished, this, &MainWindow::UpdateActions);
@@ -55,8 +59,16 @@ void MainWindow::SetUpModelAndPort() {
     // Parameters, the volume of all sixteen channels, colours.
     settings.ReadModel(edit.model(), edit.port());
   }
-  // Then the background and the frame.
+  // Then the background and the frame, and the clock's settings, which the clock takes when it
+  // first starts.
   settings.ReadBackground(background_);
+  settings.ReadClock(clock_settings_);
+
+  // The ticks run on the clock's own thread, so that nothing the window does (a slow repaint, a
+  // busy display, a dialog) holds up the simulation and its sound.
+  clock_ = std::make_unique<ModelClock>(
+      lock_, *midi_port_, [this](const ModelClock::TickInfo& info) { ClockTick(info); },
+      [this] { SilenceAllStrings(); });
 
   if (settings.Failed()) Prompts().ShowError(this, settings.FailureMessage());
 }
@@ -76,6 +88,7 @@ void MainWindow::WriteClosingSettings() {
     places.model = &edit.model();
     places.background = &background_;
     places.startup = &startup_;
+    places.clock = &clock_settings_;
     tamble::WriteClosingSettings(ini, places);
   } catch (...) {
     ini.CancelWrites();
@@ -83,5 +96,68 @@ void MainWindow::WriteClosingSettings() {
   }
   ini.CommitWrites();
 }
+
+void MainWindow::ApplyClockSettings() {
+  clock_->SetTempo(clock_settings_.tempo_centi);
+  clock_->SetSendClock(clock_settings_.send_clock);
+  clock_->SetFollowing(clock_settings_.follow_clock);
+  if (!inputs_) {
+    // The program's own devices come with the system's inputs; devices a test gave come with none
+    // unless it gave inputs too.
+    own_inputs_ = own_midi_ ? CreateSystemMidiInService() : std::make_unique<NoMidiInputs>();
+    inputs_ = own_inputs_.get();
+  }
+  const std::string& name = clock_settings_.midi_input;
+  if (!name.empty() && !OpenMidiInput(name)) {
+    // The name stays the user's choice: the input is found again when it is back.
+    Prompts().ShowMessage(
+        this, tr("MIDI入力「%1」が見つかりません。MIDI入力なしで始めます。")
+                  .arg(OwnInputCaption(name).value_or(QString::fromStdString(name))));
+  }
+}
+
+bool MainWindow::OpenMidiInput(const std::string& name) {
+  midi_input_.reset();
+  if (name.empty() || !inputs_) return name.empty();
+  ModelClock* clock = clock_.get();
+  std::unique_ptr<MidiInput> input;
+  const int result = inputs_->OpenInput(
+      name, [clock](const uint8_t* bytes, size_t size) { clock->Receive(bytes, size); }, &input);
+  if (result != kMidiOk) return false;
+  midi_input_ = std::move(input);
+  return true;
+}
+
+std::vector<std::string> MainWindow::MidiInputNames() {
+  return inputs_ ? inputs_->InputNames() : std::vector<std::string>();
+}
+
+bool MainWindow::ChooseMidiInput(const std::string& name) {
+  // An input the user picked but that does not open is not kept: the choice is none.
+  const bool opened = OpenMidiInput(name);
+  clock_settings_.midi_input = opened ? name : std::string();
+  return opened;
+}
+
+void MainWindow::SetTempo(int tempo_centi) {
+  clock_settings_.tempo_centi = tempo_centi;
+  clock_->SetTempo(tempo_centi);
+}
+
+void MainWindow::SetSendClock(bool on) {
+  clock_settings_.send_clock = on;
+  clock_->SetSendClock(on);
+}
+
+void MainWindow::SetFollowClock(bool on) {
+  clock_settings_.follow_clock = on;
+  clock_->SetFollowing(on);
+}
+
+ModelClock::FollowerStatus MainWindow::IncomingClock() { return clock_->Follower(); }
+
+void MainWindow::MidiDeviceChanging() { clock_->SendStopIfStarted(); }
+
+void MainWindow::MidiDeviceChanged() { clock_->OutputChanged(); }
 
 }  // namespace tamble

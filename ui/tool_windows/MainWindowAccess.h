@@ -1,11 +1,16 @@
 // What the tool windows reach through the main window: the model and its port, only through an
-// edit that holds their lock; the background settings; two ways to show a change at once; and the
-// way to make an edit one undo step. The main window implements it; tool window tests use a fake.
+// edit that holds their lock; the background settings; two ways to show a change at once; the
+// way to make an edit one undo step; and the clock's tempo, MIDI clock and MIDI input. The main
+// window implements it; tool window tests use a fake.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "clock/ClockSettings.h"
+#include "clock/ModelClock.h"
 #include "clock/ModelEdit.h"
 #include "model/Colour.h"
 
@@ -37,6 +42,27 @@ class MainWindowAccess {
     ModelEdit held = Edit();
     edit(held);
   }
+
+  // --- The clock: tempo, MIDI clock, the MIDI input (a window without a clock ignores them) ---
+  // The settings as the user chose them.
+  virtual ClockSettings ClockChoices() { return ClockSettings(); }
+  // The tempo in hundredths of a beat per minute, from the next tick on.
+  virtual void SetTempo(int /*tempo_centi*/) {}
+  // Sending MIDI clock through the MIDI device, and following the input's.
+  virtual void SetSendClock(bool /*on*/) {}
+  virtual void SetFollowClock(bool /*on*/) {}
+  // The MIDI inputs present now, by name (asked anew each time).
+  virtual std::vector<std::string> MidiInputNames() { return {}; }
+  // The input named `name` in place of the one open, kept as the user's choice; empty: none.
+  // False when it does not open (none is open then).
+  virtual bool ChooseMidiInput(const std::string& name) { return name.empty(); }
+  // Whether an input is open now.
+  virtual bool MidiInputOpen() const { return false; }
+  // What comes in of another program's clock.
+  virtual ModelClock::FollowerStatus IncomingClock() { return ModelClock::FollowerStatus(); }
+  // Around a change of MIDI device: the old device gets the clock's Stop, the new one its Start.
+  virtual void MidiDeviceChanging() {}
+  virtual void MidiDeviceChanged() {}
 };
 
 }  // namespace tamble

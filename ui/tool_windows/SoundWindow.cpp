@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,16 +12,19 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 
 #include "clock/ModelLock.h"
+#include "clock/Tempo.h"
 #include "model/Scale.h"
 #include "model/Structure.h"
 #include "sound/InstrumentNames.h"
 #include "sound/MidiPort.h"
 #include "ui/dialogs/DialogFont.h"
 #include "ui/dialogs/TextFit.h"
+#include "ui/dialogs/UserPrompts.h"
 #include "ui/help/Help.h"
 #include "ui/tool_windows/MainWindowAccess.h"
 
@@ -48,7 +52,18 @@ constexpr QRect kScaleLabelPlace(8, kScaleTop + 2, 120, 14);
 constexpr QRect kScaleComboPlace(8, kScaleTop + 18, 196, 21);
 constexpr QRect kKeyLabelPlace(8, kScaleTop + 47, 52, 14);
 constexpr QRect kKeyComboPlace(64, kScaleTop + 43, 60, 21);
-constexpr int kClientHeight = kScaleTop + 43 + 21 + 8;
+// Below the key, playing in time with other programs: the tempo, sending clock, the input and
+// following its clock, and the incoming clock's status.
+constexpr int kClockTop = kScaleTop + 43 + 21 + 8;
+constexpr QRect kTempoLabelPlace(8, kClockTop + 4, 52, 14);
+constexpr QRect kTempoBoxPlace(64, kClockTop, 96, 21);
+constexpr QRect kSendClockPlace(8, kClockTop + 27, 196, 16);
+constexpr QRect kInputLabelPlace(8, kClockTop + 49, 120, 14);
+constexpr QRect kInputListPlace(8, kClockTop + 65, 196, 21);
+constexpr QRect kFollowPlace(8, kClockTop + 92, 196, 16);
+constexpr QRect kClockStatusPlace(24, kClockTop + 110, 180, 14);
+constexpr int kClientHeight = kClockTop + 110 + 14 + 8;
+constexpr int kClockStatusMs = 250;  // how often the incoming clock's status is shown anew
 // The scales in the order of Scale, so that an item's index is its scale.
 const char* const kScaleCaptions[kScaleCount] = {
     QT_TRANSLATE_NOOP("SoundWindow", "なし"),
@@ -96,12 +111,22 @@ const char* const kOwnDeviceNames[] = {
     QT_TRANSLATE_NOOP("tamble::SoundWindow", "内蔵シンセサイザー (FluidSynth)"),
     QT_TRANSLATE_NOOP("tamble::SoundWindow", "仮想MIDIポート (Tamble)"),
 };
+const char* const kOwnInputNames[] = {
+    QT_TRANSLATE_NOOP("tamble::SoundWindow", "仮想MIDI入力 (Tamble)"),
+};
 
 }  // namespace
 
 std::optional<QString> OwnDeviceCaption(const std::string& device_name) {
   for (const char* own : kOwnDeviceNames) {
     if (device_name == own) return SoundWindow::tr(own);
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> OwnInputCaption(const std::string& input_name) {
+  for (const char* own : kOwnInputNames) {
+    if (input_name == own) return SoundWindow::tr(own);
   }
   return std::nullopt;
 }
@@ -166,6 +191,42 @@ SoundWindow::SoundWindow(MainWindowAccess& main, QWidget* parent)
   key_label->setBuddy(key_list);
   connect(key_list, &QComboBox::activated, this, [this] { KeyChosen(); });
 
+  tempo_label = MakeLabel(this, kTempoLabelPlace);
+  tempo_box = new QDoubleSpinBox(this);
+  tempo_box->setObjectName(QStringLiteral("TempoBox"));
+  tempo_box->setGeometry(kTempoBoxPlace);
+  tempo_box->setDecimals(2);
+  tempo_box->setRange(TempoBpm(kLowestTempoCenti), TempoBpm(kHighestTempoCenti));
+  tempo_box->setSingleStep(1.0);
+  tempo_box->setValue(TempoBpm(kDefaultTempoCenti));
+  tempo_box->setSuffix(QStringLiteral(" BPM"));
+  // A tempo typed in counts once it is complete (Enter, or leaving the box), not at every digit.
+  tempo_box->setKeyboardTracking(false);
+  tempo_label->setBuddy(tempo_box);
+  connect(tempo_box, &QDoubleSpinBox::valueChanged, this, [this] { TempoSet(); });
+
+  send_clock_box = new QCheckBox(this);
+  send_clock_box->setObjectName(QStringLiteral("SendClockBox"));
+  send_clock_box->setGeometry(kSendClockPlace);
+  connect(send_clock_box, &QCheckBox::toggled, this, [this] { SendClockToggled(); });
+
+  input_label = MakeLabel(this, kInputLabelPlace);
+  input_list = MakeList(this, "InputList", kInputListPlace);
+  input_label->setBuddy(input_list);
+  connect(input_list, &QComboBox::activated, this, [this] { InputChosen(); });
+  connect(input_list, &QComboBox::currentTextChanged, input_list, &QComboBox::setToolTip);
+
+  follow_box = new QCheckBox(this);
+  follow_box->setObjectName(QStringLiteral("FollowClockBox"));
+  follow_box->setGeometry(kFollowPlace);
+  connect(follow_box, &QCheckBox::toggled, this, [this] { FollowToggled(); });
+  clock_status_label = MakeLabel(this, kClockStatusPlace);
+  clock_status_label->setObjectName(QStringLiteral("ClockStatusLabel"));
+  clock_status_label->hide();
+  status_timer_ = new QTimer(this);
+  status_timer_->setInterval(kClockStatusMs);
+  connect(status_timer_, &QTimer::timeout, this, [this] { ShowClockStatus(); });
+
   setFixedSize(kClientWidth, kClientHeight);
   FillLists();
   RetranslateUi();
@@ -181,6 +242,17 @@ void SoundWindow::RetranslateUi() {
   volume_label->setText(tr("音量"));
   scale_label->setText(tr("スケール"));
   key_label->setText(tr("キー"));
+  tempo_label->setText(tr("テンポ"));
+  send_clock_box->setText(tr("MIDIクロックを送る"));
+  input_label->setText(tr("MIDI入力"));
+  follow_box->setText(tr("外部クロックに従う"));
+  for (int i = 0; i < input_list->count(); ++i) {
+    const std::string name = input_list->itemData(i).toString().toStdString();
+    input_list->setItemText(i, name.empty() ? tr("なし")
+                                            : OwnInputCaption(name).value_or(
+                                                  QString::fromStdString(name)));
+  }
+  if (clock_status_label->isVisible()) ShowClockStatus();
   for (int scale = 0; scale < kScaleCount; ++scale) {
     scale_list->setItemText(scale,
                             QCoreApplication::translate("SoundWindow", kScaleCaptions[scale]));
@@ -218,6 +290,17 @@ void SoundWindow::LayOutWidths() {
   pitch_bend_box->resize(FittingWidth(*pitch_bend_box, kPitchBendBox.width()),
                          kPitchBendBox.height());
   width = std::max(width, pitch_bend_box->geometry().right() + 1 + kPitchBendBox.left());
+  for (QCheckBox* box : {send_clock_box, follow_box}) {
+    box->resize(FittingWidth(*box, kSendClockPlace.width()), kSendClockPlace.height());
+    width = std::max(width, box->geometry().right() + 1 + kSendClockPlace.left());
+  }
+
+  // The tempo box follows its name to the right.
+  const int tempo_name = FittingWidth(*tempo_label, kTempoLabelPlace.width());
+  tempo_label->resize(tempo_name, kTempoLabelPlace.height());
+  tempo_box->move(kTempoBoxPlace.left() + tempo_name - kTempoLabelPlace.width(),
+                  kTempoBoxPlace.top());
+  width = std::max(width, tempo_box->geometry().right() + 1 + kTempoLabelPlace.left());
 
   // The volume's number and slider move right by what its name needs; the slider keeps its right
   // edge.
@@ -236,6 +319,8 @@ void SoundWindow::LayOutWidths() {
   device_list->resize(196 + grown, device_list->height());
   instruments_group->resize(196 + grown, instruments_group->height());
   scale_list->resize(kScaleComboPlace.width() + grown, kScaleComboPlace.height());
+  input_list->resize(kInputListPlace.width() + grown, kInputListPlace.height());
+  clock_status_label->resize(kClockStatusPlace.width() + grown, kClockStatusPlace.height());
   setFixedSize(width, kClientHeight);
 }
 
@@ -266,8 +351,16 @@ void SoundWindow::FillLists() {
 
 void SoundWindow::showEvent(QShowEvent* event) {
   // A window coming back from being minimised is not a new showing.
-  if (!event->spontaneous()) LoadSelections();
+  if (!event->spontaneous()) {
+    LoadSelections();
+    LoadClockSelections();
+  }
   ToolWindow::showEvent(event);
+}
+
+void SoundWindow::hideEvent(QHideEvent* event) {
+  status_timer_->stop();
+  ToolWindow::hideEvent(event);
 }
 
 void SoundWindow::LoadSelections() {
@@ -292,11 +385,76 @@ void SoundWindow::LoadSelections() {
   key_list->setEnabled(model.scale != Scale::kNone);
 }
 
+void SoundWindow::LoadClockSelections() {
+  // Each control's handler runs only when its state changes, and changes nothing the clock does
+  // not already have.
+  const ClockSettings clock = main_.ClockChoices();
+  tempo_box->setValue(TempoBpm(clock.tempo_centi));
+  send_clock_box->setChecked(clock.send_clock);
+  FillInputs(main_.MidiInputOpen() ? clock.midi_input : std::string());
+  follow_box->setChecked(clock.follow_clock);
+  ShowFollowing(clock.follow_clock);
+}
+
+void SoundWindow::FillInputs(const std::string& chosen) {
+  input_list->clear();
+  input_list->addItem(tr("なし"), QString());
+  for (const std::string& name : main_.MidiInputNames()) {
+    input_list->addItem(OwnInputCaption(name).value_or(QString::fromStdString(name)),
+                        QString::fromStdString(name));
+  }
+  const int index = input_list->findData(QString::fromStdString(chosen));
+  // An input that is not there reads as none.
+  input_list->setCurrentIndex(index >= 0 ? index : 0);
+  FitDropDownToItems(input_list);
+}
+
+void SoundWindow::TempoSet() { main_.SetTempo(TempoCentiOf(tempo_box->value())); }
+
+void SoundWindow::SendClockToggled() { main_.SetSendClock(send_clock_box->isChecked()); }
+
+void SoundWindow::FollowToggled() {
+  main_.SetFollowClock(follow_box->isChecked());
+  ShowFollowing(follow_box->isChecked());
+}
+
+void SoundWindow::ShowFollowing(bool following) {
+  // While following, the tempo is the other clock's.
+  tempo_box->setEnabled(!following);
+  clock_status_label->setVisible(following);
+  if (following) {
+    ShowClockStatus();
+    if (isVisible()) status_timer_->start();
+  } else {
+    status_timer_->stop();
+  }
+}
+
+void SoundWindow::InputChosen() {
+  const QString name = input_list->currentData().toString();
+  const QString caption = input_list->currentText();
+  if (main_.ChooseMidiInput(name.toStdString())) return;
+  input_list->setCurrentIndex(0);
+  Prompts().ShowMessage(this, tr("MIDI入力「%1」を開けません。").arg(caption));
+}
+
+void SoundWindow::ShowClockStatus() {
+  const ModelClock::FollowerStatus status = main_.IncomingClock();
+  if (!status.pulses_coming || status.tempo_centi == 0) {
+    clock_status_label->setText(tr("MIDIクロックを待っています"));
+  } else {
+    const QString tempo = QString::number(TempoBpm(status.tempo_centi), 'f', 2);
+    clock_status_label->setText(status.running ? tr("受信中: %1 BPM").arg(tempo)
+                                               : tr("停止中: %1 BPM").arg(tempo));
+  }
+}
+
 void SoundWindow::DeviceChosen() {
   const int device = device_list->currentIndex();
   // The old device's notes end and the port closes under the lock; the device itself closes, and
   // the new one opens, without it, as either may take a while. Meanwhile the port is closed and
-  // the steps' notes go nowhere.
+  // the steps' notes go nowhere. Whoever followed the clock through the old device stops.
+  main_.MidiDeviceChanging();
   std::unique_ptr<MidiOutput> old_device = main_.Edit().port().Detach();
   old_device.reset();
   std::unique_ptr<MidiOutput> new_device = main_.OpenMidiDevice(device);
@@ -304,6 +462,8 @@ void SoundWindow::DeviceChosen() {
   edit.port().Attach(device, std::move(new_device));
   // A device that did not open drops these quietly.
   edit.port().ResendChannels(edit.model().Volume);
+  // A clock that is sent starts the new device at the next tick.
+  main_.MidiDeviceChanged();
 }
 
 void SoundWindow::InstrumentChosen(QObject* sender) {

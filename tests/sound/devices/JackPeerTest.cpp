@@ -1,9 +1,13 @@
 // A real MIDI peer: the test runs a JACK server of its own (dummy driver, own server name) and the
 // jack_midi_dump monitor, plays through MidiPort and checks what the monitor received, byte for
-// byte. Skipped only where jackd is not installed.
+// byte; the model's clock sends MIDI clock to it, and follows the clock a JACK client of the test
+// sends to a MIDI input. Skipped only where jackd is not installed.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "clock/ModelClock.h"
+#include "clock/Tempo.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/JackServer.h"
@@ -257,6 +263,204 @@ TEST(JackPeer, SendingNeverBlocksOnceTheServerHasGone) {
   EXPECT_GT(failed, 18000);
   port.Close();
   EXPECT_FALSE(port.IsOpen());
+}
+
+// --- MIDI clock --------------------------------------------------------------------------------
+
+// A clock on a port: every tick sends a pitch bend to mark it.
+struct ClockOnPort {
+  explicit ClockOnPort(MidiPort& port)
+      : clock(
+            lock, port,
+            [&port, this](const ModelClock::TickInfo& info) {
+              port.PitchBend(0, 64);
+              ticks.push_back(info.index);
+            },
+            [this] { ++holds; }) {
+    clock.SetTempo(kHighestTempoCenti);  // 25 ms ticks
+  }
+  ~ClockOnPort() { clock.Stop(); }
+  size_t Ticks() {
+    ModelLockGuard hold(lock);
+    return ticks.size();
+  }
+  bool WaitForTicks(size_t n) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Ticks() < n) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+  }
+
+  ModelLock lock;
+  std::vector<int64_t> ticks;  // under the lock
+  int holds = 0;               // under the lock
+  ModelClock clock;
+};
+
+const Bytes kPulse = {0xF8};
+const Bytes kStart = {0xFA};
+const Bytes kStop = {0xFC};
+const Bytes kContinue = {0xFB};
+const Bytes kTickMark = {0xE0, 0, 64};
+
+TEST(JackPeer, TheClockGoesOutStartFirstThreePulsesATickAndStopAtClosing) {
+  START_PEER(peer);
+  PortOn monitor(kMonitorDevice);
+  ASSERT_TRUE(monitor.port.IsOpen());
+  size_t sent = 0;
+  {
+    ClockOnPort rig(monitor.port);
+    rig.clock.SetSendClock(true);
+    rig.clock.Start();
+    ASSERT_TRUE(rig.WaitForTicks(8));
+    rig.clock.Stop();
+    rig.clock.SendStopIfStarted();
+    sent = rig.Ticks();
+  }
+  monitor.port.Close();
+  // Start, then per tick three pulses with the tick's message after the first, Stop, and the
+  // sixteen all-notes-off of closing.
+  std::vector<Bytes> want = {kStart};
+  for (size_t tick = 0; tick < sent; ++tick) {
+    want.insert(want.end(), {kPulse, kTickMark, kPulse, kPulse});
+  }
+  want.push_back(kStop);
+  for (uint8_t ch = 0; ch < 16; ++ch) want.push_back({static_cast<uint8_t>(0xB0 + ch), 123, 0});
+  std::vector<Bytes> got = peer.Received(want.size());
+  // The clock may have stopped before or after the pulses of its last tick.
+  if (got.size() + 2 == want.size()) want.erase(want.end() - 19, want.end() - 17);
+  if (got.size() + 1 == want.size()) want.erase(want.end() - 18);
+  EXPECT_EQ(got, want);
+}
+
+// A JACK client of the test's own that sends what the test hands it through an output port.
+class ClockSource {
+ public:
+  bool Open() {
+    ring_ = jack_ringbuffer_create(4096);
+    client_ = jack_client_open("clock-source", JackNoStartServer, nullptr);
+    if (!client_) return false;
+    port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(client_, &ClockSource::Process, this);
+    return port_ && jack_activate(client_) == 0;
+  }
+  ~ClockSource() {
+    if (client_) jack_client_close(client_);
+    if (ring_) jack_ringbuffer_free(ring_);
+  }
+  // Connects the output to the first input port whose name matches `pattern` (a regular
+  // expression, as JACK takes it), waiting for it to appear.
+  bool Connect(const char* pattern) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      const char** ports = jack_get_ports(client_, pattern, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+      if (ports) {
+        const bool connected = jack_connect(client_, jack_port_name(port_), ports[0]) == 0;
+        jack_free(ports);
+        return connected;
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+  }
+  // Sends `bytes` in the next process cycle, then waits `gap` for the next one.
+  void Send(const Bytes& bytes, milliseconds gap = milliseconds(12)) {
+    uint8_t message[4] = {static_cast<uint8_t>(bytes.size()), 0, 0, 0};
+    for (size_t i = 0; i < bytes.size() && i < 3; ++i) message[i + 1] = bytes[i];
+    jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(message), sizeof message);
+    std::this_thread::sleep_for(gap);
+  }
+
+ private:
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<ClockSource*>(arg);
+    void* buffer = jack_port_get_buffer(self->port_, frames);
+    jack_midi_clear_buffer(buffer);
+    uint8_t message[4];
+    while (jack_ringbuffer_read_space(self->ring_) >= sizeof message) {
+      jack_ringbuffer_read(self->ring_, reinterpret_cast<char*>(message), sizeof message);
+      jack_midi_event_write(buffer, 0, message + 1, message[0]);
+    }
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* port_ = nullptr;
+  jack_ringbuffer_t* ring_ = nullptr;
+};
+
+// Feeds the follower: pulses before Start, Start, seven pulses (ticks 0, 1, 2), Stop and pulses
+// (nothing), a pointer to sixteenth 4 and Continue, one pulse (tick 8).
+void PlayTheClock(ClockSource& source) {
+  for (int i = 0; i < 2; ++i) source.Send(kPulse);
+  source.Send(kStart);
+  for (int i = 0; i < 7; ++i) source.Send(kPulse);
+  source.Send(kStop);
+  for (int i = 0; i < 3; ++i) source.Send(kPulse);
+  source.Send({0xF2, 4, 0});
+  source.Send(kContinue);
+  source.Send(kPulse, milliseconds(200));
+}
+
+// The follower: its input is `input`, found among the system's inputs; `connect` joins the source
+// to it once it is open.
+void FollowOn(JackPeer& peer, const std::string& input, const char* connect) {
+  PortOn monitor(kMonitorDevice);
+  ASSERT_TRUE(monitor.port.IsOpen());
+  ClockSource source;
+  ASSERT_TRUE(source.Open());
+  ClockOnPort rig(monitor.port);
+  rig.clock.SetSendClock(true);
+  rig.clock.SetFollowing(true);
+  rig.holds = 0;  // following began with the notes ended
+  rig.clock.Start();
+  const auto inputs = CreateSystemMidiInService();
+  std::unique_ptr<MidiInput> opened;
+  ModelClock& clock = rig.clock;
+  ASSERT_EQ(inputs->OpenInput(
+                input, [&clock](const uint8_t* bytes, size_t size) { clock.Receive(bytes, size); },
+                &opened),
+            kMidiOk)
+      << input;
+  if (connect) {
+    ASSERT_TRUE(source.Connect(connect)) << connect;
+  }
+  std::this_thread::sleep_for(milliseconds(100));  // a few cycles for the connection
+  PlayTheClock(source);
+  opened.reset();
+  rig.clock.Stop();
+  {
+    ModelLockGuard hold(rig.lock);
+    EXPECT_EQ(rig.ticks, (std::vector<int64_t>{0, 1, 2, 8}));
+    EXPECT_EQ(rig.holds, 1);
+  }
+  // Passed on as it came, each tick's message after the pulse that stepped it.
+  const std::vector<Bytes> want = {
+      kPulse, kPulse, kStart, kPulse, kTickMark, kPulse, kPulse, kPulse, kTickMark,
+      kPulse, kPulse, kPulse, kTickMark, kStop,  kPulse, kPulse, kPulse, {0xF2, 4, 0},
+      kContinue, kPulse, kTickMark};
+  EXPECT_EQ(peer.Received(want.size()), want);
+}
+
+TEST(JackPeer, AFollowerOnASystemInputTicksOnTheRightPulsesAndPassesTheClockOn) {
+  START_PEER(peer);
+  FollowOn(peer, "JACK: clock-source:out", nullptr);
+}
+
+TEST(JackPeer, AFollowerOnTheVirtualInputTicksOnTheRightPulses) {
+  START_PEER(peer);
+  if (access("/dev/snd/seq", F_OK) == 0) {
+    GTEST_SKIP() << "an ALSA sequencer runs here, so the virtual input lives there, not on JACK";
+  }
+  const auto inputs = CreateSystemMidiInService();
+  const std::vector<std::string> names = inputs->InputNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), kVirtualInputName);
+  // An input port "Tamble in" of a client named Tamble (JACK numbers the name when the output's
+  // client has it already).
+  FollowOn(peer, kVirtualInputName, "^Tamble[-0-9]*:Tamble in$");
 }
 
 }  // namespace

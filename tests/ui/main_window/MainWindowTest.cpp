@@ -30,8 +30,9 @@ namespace {
 QList<QPair<QString, QString>> KeysOfANewFile() {
   QList<QPair<QString, QString>> keys;
   for (const SettingRow& row : SettingsTable()) {
-    // A key written only once the user chooses a value (the language) is not in a new file.
-    if (row.write == WriteStep::kChosen) continue;
+    // A key written only once the user chooses a value (the language) or changes it (the clock's
+    // settings) is not in a new file.
+    if (row.write == WriteStep::kChosen || row.write == WriteStep::kChanged) continue;
     keys.append(qMakePair(row.section, row.key));
   }
   return keys;
@@ -43,6 +44,7 @@ SettingsPlaces PlacesOf(MainWindow& main) {
   places.port = &main.Edit().port();
   places.model = &main.Edit().model();
   places.background = &main.Background();
+  places.clock = &main.Clocking();
   return places;
 }
 
@@ -186,8 +188,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(ReadIniEntries(p.IniPath()).size(), KeysOfANewFile().size());
     for (const SettingRow& row : SettingsTable()) {
       const QString written = p.IniValue(row.section, row.key);
-      if (row.write == WriteStep::kChosen) {
-        // Nothing was chosen: nothing is written.
+      if (row.write == WriteStep::kChosen || row.write == WriteStep::kChanged) {
+        // Nothing was chosen or changed: nothing is written.
         QVERIFY2(written.isNull(), qPrintable(row.key));
         continue;
       }
@@ -501,7 +503,7 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(texts(FileMenu(main)),
              QStringList({"開く(&O)...", "上書き保存(&S)", "名前をつけて保存(&A)...",
-                          "演奏を書き出す(&E)...", "-", "終了(&X)"}));
+                          "演奏を書き出す(&E)...", "-", "一時停止(&P)", "-", "終了(&X)"}));
     QCOMPARE(texts(SettingsMenu(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
                           "マウス操作(&M)", "-", "3D化", "-", "言語 (Language)(&L)"}));

@@ -1,6 +1,7 @@
 // The sound window on a recording MIDI service: what it lists, selects and sends.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSlider>
@@ -12,6 +13,7 @@
 #include "sound/devices/FluidSynthDevice.h"
 #include "sound/devices/VirtualMidiPort.h"
 #include "tests/helpers/LanguageScope.h"
+#include "tests/helpers/ScriptedPrompts.h"
 #include "tests/ui/tool_windows/ToolWindowTestSupport.h"
 #include "ui/tool_windows/SoundWindow.h"
 
@@ -71,6 +73,11 @@ class SoundWindowTest : public QObject {
   void UncheckingSendsNothing();
   void MouseMovesOverTheWindowStopTheHoverBrake();
   void TheScaleAndItsKeyGoToTheModelAndBack();
+  void TheClockControlsShowAndSetTheClockSettings();
+  void TheInputListReadsAGoneInputAsNoneAndSaysWhenOneDoesNotOpen();
+  void FollowingShowsTheIncomingClockOrThatItWaits_data();
+  void FollowingShowsTheIncomingClockOrThatItWaits();
+  void ADeviceChangeStopsTheClockOnTheOldDeviceAndStartsItOnTheNew();
 };
 
 void SoundWindowTest::ShowsTheDefaultsAndSendsOnlyTheVolume() {
@@ -271,8 +278,9 @@ void SoundWindowTest::LooksAsLaidOut() {
   // Above the main window as its tool window, not above every window on the desktop.
   QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   QCOMPARE(dlg.HelpContext(), 3);
-  // As laid out, and taller by the scale and its key below the volume.
-  QCOMPARE(dlg.size(), QSize(214, 275));
+  // As laid out, and taller by the scale and its key below the volume, and by the clock's controls
+  // below them.
+  QCOMPARE(dlg.size(), QSize(214, 407));
   QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
   dlg.show();
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
@@ -313,7 +321,7 @@ void SoundWindowTest::LayoutHoldsInEitherLanguage() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  QCOMPARE(dlg.size(), QSize(214, 275));
+  QCOMPARE(dlg.size(), QSize(214, 407));
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY(dlg.instruments_group->rect().contains(dlg.instruments_group->childrenRect()));
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
@@ -495,6 +503,121 @@ void SoundWindowTest::TheScaleAndItsKeyGoToTheModelAndBack() {
   PickItem(dlg.scale_list, 0);
   QCOMPARE(model.scale, tamble::Scale::kNone);
   QVERIFY(!dlg.key_list->isEnabled());
+}
+
+void SoundWindowTest::TheClockControlsShowAndSetTheClockSettings() {
+  FakeMainWindow main;
+  StartUp(main);
+  main.clock = {12800, true, "Clock source", false};
+  main.inputs = {"Clock source", tamble::kVirtualInputName};
+  main.input_open = true;
+  SoundWindow dlg(main);
+  dlg.show();
+  QCOMPARE(dlg.tempo_box->value(), 128.0);
+  QCOMPARE(dlg.tempo_box->minimum(), 20.0);
+  QCOMPARE(dlg.tempo_box->maximum(), 300.0);
+  QCOMPARE(dlg.tempo_box->decimals(), 2);
+  QVERIFY(dlg.send_clock_box->isChecked());
+  QVERIFY(!dlg.follow_box->isChecked());
+  QVERIFY(dlg.tempo_box->isEnabled());
+  QVERIFY(!dlg.clock_status_label->isVisible());
+  QCOMPARE(dlg.input_list->count(), 3);
+  QCOMPARE(dlg.input_list->itemText(0), QStringLiteral("なし"));
+  QCOMPARE(dlg.input_list->itemText(2), QString::fromUtf8(tamble::kVirtualInputName));
+  QCOMPARE(dlg.input_list->currentIndex(), 1);
+  QVERIFY(main.chosen_inputs.empty());  // showing chooses nothing
+  QVERIFY(main.recorder.Messages() == VolumeOnAllChannels(90));
+
+  // A tempo counts once typed in whole, to two decimals.
+  dlg.tempo_box->setValue(99.5);
+  QCOMPARE(main.clock.tempo_centi, 9950);
+  dlg.send_clock_box->click();
+  QVERIFY(!main.clock.send_clock);
+  PickItem(dlg.input_list, 2);
+  QCOMPARE(main.chosen_inputs, std::vector<std::string>{tamble::kVirtualInputName});
+  PickItem(dlg.input_list, 0);
+  QCOMPARE(main.clock.midi_input, std::string());
+  dlg.follow_box->click();
+  QVERIFY(main.clock.follow_clock);
+  QVERIFY(!dlg.tempo_box->isEnabled());  // the tempo is the other clock's
+  QVERIFY(dlg.clock_status_label->isVisible());
+  // Nothing of it is a MIDI message of its own.
+  QVERIFY(main.recorder.Messages() == VolumeOnAllChannels(90));
+}
+
+void SoundWindowTest::TheInputListReadsAGoneInputAsNoneAndSaysWhenOneDoesNotOpen() {
+  tamble::testing::ScriptedPrompts prompts;
+  FakeMainWindow main;
+  StartUp(main);
+  main.clock.midi_input = "Unplugged keyboard";  // kept, but not open
+  main.inputs = {"Clock source", "Broken port"};
+  main.refused_input = "Broken port";
+  SoundWindow dlg(main);
+  dlg.show();
+  QCOMPARE(dlg.input_list->currentIndex(), 0);
+  QCOMPARE(main.clock.midi_input, std::string("Unplugged keyboard"));
+  PickItem(dlg.input_list, 2);
+  QCOMPARE(dlg.input_list->currentIndex(), 0);
+  QCOMPARE(prompts.messages.size(), size_t(1));
+  QVERIFY2(prompts.messages[0].contains("Broken port"), qPrintable(prompts.messages[0]));
+  PickItem(dlg.input_list, 1);
+  QCOMPARE(main.clock.midi_input, std::string("Clock source"));
+  QCOMPARE(prompts.messages.size(), size_t(1));
+}
+
+void SoundWindowTest::FollowingShowsTheIncomingClockOrThatItWaits_data() {
+  QTest::addColumn<bool>("coming");
+  QTest::addColumn<bool>("running");
+  QTest::addColumn<int>("tempo");
+  QTest::addColumn<QString>("ja");
+  QTest::addColumn<QString>("en");
+  QTest::newRow("nothing comes") << false << false << 0 << "MIDIクロックを待っています"
+                                 << "Waiting for MIDI clock";
+  QTest::newRow("running") << true << true << 12000 << "受信中: 120.00 BPM"
+                           << "Incoming: 120.00 BPM";
+  QTest::newRow("stopped") << true << false << 9975 << "停止中: 99.75 BPM"
+                           << "Stopped: 99.75 BPM";
+  QTest::newRow("the slowest, in English too") << true << true << 2000 << "受信中: 20.00 BPM"
+                                               << "Incoming: 20.00 BPM";
+}
+
+void SoundWindowTest::FollowingShowsTheIncomingClockOrThatItWaits() {
+  QFETCH(bool, coming);
+  QFETCH(bool, running);
+  QFETCH(int, tempo);
+  QFETCH(QString, ja);
+  QFETCH(QString, en);
+  FakeMainWindow main;
+  StartUp(main);
+  main.clock.follow_clock = true;
+  main.incoming = {coming, running, tempo};
+  SoundWindow dlg(main);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QVERIFY(!dlg.tempo_box->isEnabled());
+  QCOMPARE(dlg.clock_status_label->text(), ja);
+  {
+    const tamble::testing::LanguageScope scope(tamble::testing::LanguageOfRow("en"));
+    QTRY_COMPARE(dlg.clock_status_label->text(), en);
+    QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+             qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  }
+  QTRY_COMPARE(dlg.clock_status_label->text(), ja);
+  QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
+           qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
+  // The status follows what comes in while the window shows.
+  main.incoming = {true, true, 13000};
+  QTRY_COMPARE(dlg.clock_status_label->text(), QStringLiteral("受信中: 130.00 BPM"));
+}
+
+void SoundWindowTest::ADeviceChangeStopsTheClockOnTheOldDeviceAndStartsItOnTheNew() {
+  FakeMainWindow main;
+  main.recorder.device_names = {"A", "B"};
+  StartUp(main);
+  SoundWindow dlg(main);
+  dlg.show();
+  PickItem(dlg.device_list, 1);
+  QCOMPARE(main.device_changes, (std::vector<std::string>{"changing", "changed"}));
 }
 
 QTEST_MAIN(SoundWindowTest)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "clock/ModelLock.h"
@@ -32,6 +33,22 @@ class FakeMainWindow : public MainWindowAccess {
   // Logged in the same list as the model's own repaints, so that their order shows.
   void RepaintBackground() override { scene.host.log.push_back("background"); }
   void SetWindowColour(Colour colour) override { window_colour = colour; }
+  // The clock's settings, kept here; the inputs offered, and those that do not open.
+  ClockSettings ClockChoices() override { return clock; }
+  void SetTempo(int tempo_centi) override { clock.tempo_centi = tempo_centi; }
+  void SetSendClock(bool on) override { clock.send_clock = on; }
+  void SetFollowClock(bool on) override { clock.follow_clock = on; }
+  std::vector<std::string> MidiInputNames() override { return inputs; }
+  bool ChooseMidiInput(const std::string& name) override {
+    chosen_inputs.push_back(name);
+    input_open = !name.empty() && refused_input != name;
+    clock.midi_input = input_open ? name : std::string();
+    return name.empty() || input_open;
+  }
+  bool MidiInputOpen() const override { return input_open; }
+  ModelClock::FollowerStatus IncomingClock() override { return incoming; }
+  void MidiDeviceChanging() override { device_changes.push_back("changing"); }
+  void MidiDeviceChanged() override { device_changes.push_back("changed"); }
 
   ModelLock lock;
   Scene scene;
@@ -39,6 +56,13 @@ class FakeMainWindow : public MainWindowAccess {
   MidiPort port;
   BackgroundState background;
   Colour window_colour = 0;
+  ClockSettings clock;
+  std::vector<std::string> inputs;         // what MidiInputNames offers
+  std::string refused_input;               // an input that does not open
+  bool input_open = false;                 // the input clock.midi_input names is open
+  std::vector<std::string> chosen_inputs;  // every ChooseMidiInput, in order
+  ModelClock::FollowerStatus incoming;
+  std::vector<std::string> device_changes;  // MidiDeviceChanging and MidiDeviceChanged, in order
 };
 
 using Bytes = std::vector<uint8_t>;
