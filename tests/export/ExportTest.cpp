@@ -220,15 +220,33 @@ struct GridPlay {
     const int64_t period_ns = TickPeriod(span.tempo_centi).count();
     return span.at_us + ((tick - span.first_tick) * period_ns + 500) / 1000;
   }
-  // Marks each span and plays a note on each of its `ticks` (off two ticks later).
+  // Marks each span and plays a note on each of its `ticks` (off two ticks later), everything in
+  // the order of its time, as a capture receives it.
   void Play(const std::vector<std::pair<Span, std::vector<int64_t>>>& spans) {
-    p.At(0).ProgramChange(0, 11);
+    struct Step {
+      int64_t at_us;
+      const Span* mark;  // a grid mark, or else a note
+      int pitch;
+      int velocity;
+    };
+    std::vector<Step> steps;
     for (const auto& [span, ticks] : spans) {
-      p.clock.now_us = span.at_us;
-      p.capture.MarkGrid(span.first_tick, span.tempo_centi);
+      steps.push_back({span.at_us, &span, 0, 0});
       for (int64_t tick : ticks) {
-        p.At(TimeOf(span, tick)).NoteOn(0, 60 + static_cast<int>(tick % 12), 100);
-        p.At(TimeOf(span, tick + 2)).NoteOn(0, 60 + static_cast<int>(tick % 12), 0);
+        const int pitch = 60 + static_cast<int>(tick % 12);
+        steps.push_back({TimeOf(span, tick), nullptr, pitch, 100});
+        steps.push_back({TimeOf(span, tick + 2), nullptr, pitch, 0});
+      }
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const Step& a, const Step& b) { return a.at_us < b.at_us; });
+    p.At(0).ProgramChange(0, 11);
+    for (const Step& step : steps) {
+      if (step.mark) {
+        p.clock.now_us = step.at_us;
+        p.capture.MarkGrid(step.mark->first_tick, step.mark->tempo_centi);
+      } else {
+        p.At(step.at_us).NoteOn(0, step.pitch, step.velocity);
       }
     }
   }
@@ -261,9 +279,8 @@ TEST(MidiFileExport, AtAnotherTempoEveryTickLiesOnAThirtySecondOfTheFile) {
   play.Play({{span, {40, 41, 45, 63, 64, 100, 333}}});
   play.Write();
   EXPECT_EQ(play.tempos, (std::vector<std::pair<int64_t, int>>{{0, 468'750}}));
-  EXPECT_EQ(play.note_pulses,
-            (std::vector<int64_t>{40 * 120, 41 * 120, 45 * 120, 63 * 120, 64 * 120, 100 * 120,
-                                  333 * 120}));
+  EXPECT_EQ(play.note_pulses, (std::vector<int64_t>{40 * 120, 41 * 120, 45 * 120, 63 * 120,
+                                                    64 * 120, 100 * 120, 333 * 120}));
 }
 
 TEST(MidiFileExport, ATempoChangeIsATempoEventWhereTheGridChanged) {
@@ -288,8 +305,8 @@ TEST(MidiFileExport, APauseTakesNoRoomAndANewStartFollowsOnTheGrid) {
   play.Play({{before, {48, 50}}, {resumed, {52, 55}}, {restarted, {0, 2}}});
   play.Write();
   // The first note at tick 48: the bar line of tick 32 lies only 16 ticks (1.33 s) before it.
-  EXPECT_EQ(play.note_pulses, (std::vector<int64_t>{16 * 120, 18 * 120, 20 * 120, 23 * 120,
-                                                    35 * 120, 37 * 120}));
+  EXPECT_EQ(play.note_pulses,
+            (std::vector<int64_t>{16 * 120, 18 * 120, 20 * 120, 23 * 120, 35 * 120, 37 * 120}));
   EXPECT_EQ(play.tempos, (std::vector<std::pair<int64_t, int>>{{0, 666'667}}));
 }
 
@@ -301,10 +318,13 @@ TEST(MidiFileExport, AtTheDefaultTempoTheFileIsAsItAlwaysWas) {
   marked.Write();
   GridPlay unmarked;
   unmarked.p.At(0).ProgramChange(0, 11);
-  for (int64_t tick : {30, 31, 77}) {
-    unmarked.p.At(GridPlay::TimeOf(span, tick)).NoteOn(0, 60 + static_cast<int>(tick % 12), 100);
-    unmarked.p.At(GridPlay::TimeOf(span, tick + 2)).NoteOn(0, 60 + static_cast<int>(tick % 12), 0);
-  }
+  const auto at = [&](int64_t tick) { return GridPlay::TimeOf(span, tick); };
+  unmarked.p.At(at(30)).NoteOn(0, 66, 100);
+  unmarked.p.At(at(31)).NoteOn(0, 67, 100);
+  unmarked.p.At(at(32)).NoteOn(0, 66, 0);
+  unmarked.p.At(at(33)).NoteOn(0, 67, 0);
+  unmarked.p.At(at(77)).NoteOn(0, 65, 100);
+  unmarked.p.At(at(79)).NoteOn(0, 65, 0);
   unmarked.Write();
   EXPECT_FALSE(marked.bytes.empty());
   EXPECT_TRUE(marked.bytes == unmarked.bytes);

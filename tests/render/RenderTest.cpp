@@ -228,32 +228,57 @@ class RenderTest : public QObject {
     QCOMPARE(ReadFile(usual), usual_text);
   }
 
-  // At the settings' tempo: as many ticks as fit in the seconds, the file's tempo the settings',
-  // and every note on a thirty-second (120 pulses) of the file's grid.
+  // At the settings' tempo: the file's tempo is the settings', every note lies on a thirty-second
+  // (120 pulses) of the file's grid, and the model plays the same notes on the same ticks as at the
+  // default tempo (its motion is counted in ticks), only each tick 58.6 ms long instead of 50 ms.
   void TheSettingsTempoTimesTheTicksAndTheFile() {
     const QString model = Model("square.DAT", kSquareModel);
     const QString settings = work_.filePath("tempo.INI");
     WriteFile(settings, "[Sound]\r\ntempo=128.00\r\n");
-    const QString output = work_.filePath("o.mid");
-    const Result r = Run({"--render", model, "--seconds", "10", "--output", output, "--settings",
-                          settings});
-    QCOMPARE(r.exit_code, 0);
-    QStringList rows;
-    NotesOfMidiFile(output, &rows);
-    QVERIFY2(rows.contains("1, 0, Tempo, 468750"), qPrintable(rows.join('\n')));
-    int notes = 0;
-    qint64 last = 0;
-    for (const QString& row : rows) {
+    const QString usual = work_.filePath("usual.INI");
+    WriteFile(usual, "");
+    // The notes' starts and ends (velocity 0) of a file as (ticks after the first note, channel,
+    // note, velocity), with `pulses_per_tick` pulses of the file to a tick.
+    const auto ticks_of = [](const QStringList& rows, int pulses_per_tick) {
+      std::vector<Heard> notes;
+      qint64 first = -1;
+      for (const QString& row : rows) {
+        const QStringList f = row.split(QStringLiteral(", "));
+        if (f.size() < 6 || f[2] != QLatin1String("Note_on_c")) continue;
+        const qint64 pulse = f[1].toLongLong();
+        if (first < 0 || pulse < first) first = pulse;
+        notes.push_back({static_cast<int>(pulse), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+      }
+      for (Heard& n : notes) {
+        if ((n.tick - first) % pulses_per_tick != 0) return std::vector<Heard>{};
+        n.tick = static_cast<int>((n.tick - first) / pulses_per_tick);
+      }
+      std::sort(notes.begin(), notes.end());
+      return notes;
+    };
+    QStringList at_tempo, at_default;
+    for (const auto& [ini, rows] :
+         {std::pair{settings, &at_tempo}, std::pair{usual, &at_default}}) {
+      const QString output = work_.filePath("o.mid");
+      const Result r =
+          Run({"--render", model, "--seconds", "10", "--output", output, "--settings", ini});
+      QCOMPARE(r.exit_code, 0);
+      NotesOfMidiFile(output, rows);
+    }
+    QVERIFY2(at_tempo.contains("1, 0, Tempo, 468750"), qPrintable(at_tempo.join('\n')));
+    qint64 first = -1;
+    for (const QString& row : at_tempo) {
       const QStringList f = row.split(QStringLiteral(", "));
       if (f.size() < 6 || f[2] != QLatin1String("Note_on_c")) continue;
       QVERIFY2(f[1].toLongLong() % 120 == 0, qPrintable(row));
-      last = std::max(last, f[1].toLongLong());
-      ++notes;
+      if (first < 0 || f[1].toLongLong() < first) first = f[1].toLongLong();
     }
-    QVERIFY(notes > 10);
-    // 10 s at 128 beats a minute is 171 ticks (58.6 ms each), after a lead of a bar or two.
-    QVERIFY2(last <= (171 + 64) * 120, qPrintable(QString::number(last)));
-    QVERIFY2(last > 140 * 120, qPrintable(QString::number(last)));
+    // The file starts on a bar line (32 ticks of 120 pulses), a second or more before the first
+    // note: at 58.6 ms a tick, one bar.
+    QCOMPARE(first, 32 * 120);
+    const std::vector<Heard> tempo_notes = ticks_of(at_tempo, 120);
+    QVERIFY(tempo_notes.size() > 10);
+    QVERIFY(tempo_notes == ticks_of(at_default, 96));
   }
 
   void AFullDiskExitsWith2AndLeavesNoFile() {
