@@ -91,8 +91,8 @@ ClockFollower::Reaction ClockFollower::Receive(const uint8_t* bytes, size_t size
       reaction.pass_on = true;
       // Only while stopped, as MIDI has it: a pointer moves the position Continue starts from.
       if (!running_) {
-        pointer_pulses_ = (int64_t{bytes[1] & 0x7F} | int64_t{bytes[2] & 0x7F} << 7) *
-                          kPulsesPerSixteenth;
+        pointer_pulses_ =
+            (int64_t{bytes[1] & 0x7F} | int64_t{bytes[2] & 0x7F} << 7) * kPulsesPerSixteenth;
       }
       break;
     default: break;

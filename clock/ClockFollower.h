@@ -49,8 +49,8 @@ class ClockFollower {
   void MeasurePulse(Clock::time_point at);
 
   bool running_ = false;
-  int64_t count_ = 0;             // pulses counted since Start, or since the pointer's position
-  int64_t pointer_pulses_ = -1;   // the position a pointer gave while stopped, in pulses; -1: none
+  int64_t count_ = 0;            // pulses counted since Start, or since the pointer's position
+  int64_t pointer_pulses_ = -1;  // the position a pointer gave while stopped, in pulses; -1: none
   // The times of the last pulses, oldest first, for the tempo of the last beat.
   std::array<Clock::time_point, 25> pulses_{};
   size_t pulse_count_ = 0;  // how many of pulses_ hold times (up to its size)

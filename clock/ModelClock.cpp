@@ -29,7 +29,8 @@ ModelClock::ModelClock(ModelLock& lock, MidiPort& port, std::function<void(const
       tick_(std::move(tick)),
       hold_(std::move(hold)),
       tempo_centi_(kDefaultTempoCenti),
-      clock_(TickPeriod(kDefaultTempoCenti), [this](const SimulationClock::Beat& beat) { OnBeat(beat); }) {
+      clock_(TickPeriod(kDefaultTempoCenti),
+             [this](const SimulationClock::Beat& beat) { OnBeat(beat); }) {
   // An instrument's clock: its ticks should not wait behind whatever else the machine is busy with.
   clock_.PreferRealTime();
 }
@@ -130,8 +131,8 @@ void ModelClock::Receive(const uint8_t* bytes, size_t size) {
 ModelClock::FollowerStatus ModelClock::Follower() const {
   FollowerStatus status;
   const Clock::rep last = last_pulse_.load();
-  status.pulses_coming =
-      last != 0 && Clock::now() - Clock::time_point(Clock::duration(last)) < ClockFollower::kSilence;
+  status.pulses_coming = last != 0 && Clock::now() - Clock::time_point(Clock::duration(last)) <
+                                          ClockFollower::kSilence;
   status.running = follower_running_.load();
   status.tempo_centi = status.pulses_coming ? follower_tempo_.load() : 0;
   return status;
@@ -179,8 +180,9 @@ bool ModelClock::OnIncoming(const IncomingMessage& message) {
   if (!pass_on && !tick && !hold) return false;
   ModelLockGuard guard(lock_);
   // A link in a chain: the next program hears the clock as it came, before this one's notes.
-  if (pass_on) SendSystem(message.bytes[0], message.size > 1 ? message.bytes[1] : 0,
-                          message.size > 2 ? message.bytes[2] : 0);
+  if (pass_on)
+    SendSystem(message.bytes[0], message.size > 1 ? message.bytes[1] : 0,
+               message.size > 2 ? message.bytes[2] : 0);
   if (hold) hold_();
   if (!tick) return false;
   TickInfo info;

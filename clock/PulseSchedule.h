@@ -34,7 +34,7 @@ class PulseSchedule {
     // period, a cue or a late wake. Between two such ticks every tick lies one period after the
     // one before.
     bool new_grid = false;
-    bool late = false;  // woke more than a period after `due`: the grid starts again at it
+    bool late = false;         // woke more than a period after `due`: the grid starts again at it
     Clock::duration period{};  // the period of the grid the beat lies on (after it, for a tick)
 
     bool IsTick() const { return pulse % kPulsesPerTick == 0; }

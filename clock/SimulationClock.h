@@ -102,7 +102,7 @@ class SimulationClock {
   PulseSchedule schedule_;
   std::function<bool(const IncomingMessage&)> follow_;  // set while stopped only
   ClockInbox inbox_;
-  ClockWake wake_;                       // Stop and Deliver wake the sleeping thread
+  ClockWake wake_;  // Stop and Deliver wake the sleeping thread
   std::atomic<bool> stopping_{false};
   std::thread thread_;  // started and joined by the controlling thread only
   std::atomic<Clock::rep> period_;

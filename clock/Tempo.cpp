@@ -7,9 +7,8 @@ namespace tamble {
 
 int TempoCentiOf(double bpm) {
   if (std::isnan(bpm)) return kDefaultTempoCenti;
-  const double centi = std::round(std::clamp(bpm, TempoBpm(kLowestTempoCenti),
-                                             TempoBpm(kHighestTempoCenti)) *
-                                  100.0);
+  const double centi = std::round(
+      std::clamp(bpm, TempoBpm(kLowestTempoCenti), TempoBpm(kHighestTempoCenti)) * 100.0);
   return std::clamp(static_cast<int>(centi), kLowestTempoCenti, kHighestTempoCenti);
 }
 

@@ -53,8 +53,8 @@ void AddEvent(smf_track_t* track, smf_event_t* event, int64_t pulse, const std::
 void AddMeta(smf_track_t* track, std::initializer_list<unsigned char> bytes,
              const std::string& path, int64_t pulse = 0) {
   std::vector<unsigned char> buffer(bytes);
-  AddEvent(track, smf_event_new_from_pointer(buffer.data(), static_cast<int>(buffer.size())),
-           pulse, path);
+  AddEvent(track, smf_event_new_from_pointer(buffer.data(), static_cast<int>(buffer.size())), pulse,
+           path);
 }
 
 // A tempo event: microseconds per quarter note, in three bytes.

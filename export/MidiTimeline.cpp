@@ -62,9 +62,8 @@ MidiTimeline::MidiTimeline(const Performance& performance) {
   // The file starts on a bar line of the clock's count, at least a second before the first note.
   const int64_t first_note_us = Performance::kLeadInMicroseconds;
   const double first = FileTick(first_note_us);
-  const auto segment = std::upper_bound(
-      segments_.begin(), segments_.end(), first_note_us,
-      [](int64_t t, const Segment& s) { return t < s.time_us; });
+  const auto segment = std::upper_bound(segments_.begin(), segments_.end(), first_note_us,
+                                        [](int64_t t, const Segment& s) { return t < s.time_us; });
   const size_t at = segment == segments_.begin() ? 0 : segment - segments_.begin() - 1;
   const int64_t count_of_first =
       grid[at].tick + std::llround(FileTick(first_note_us) - segments_[at].file_tick);
@@ -84,8 +83,8 @@ MidiTimeline::MidiTimeline(const Performance& performance) {
   for (size_t i = 1; i < grid.size(); ++i) {
     if (grid[i].tempo_centi == last) continue;
     last = grid[i].tempo_centi;
-    const int64_t pulse = std::max<int64_t>(
-        0, std::llround(segments_[i].file_tick * kMidiPulsesPerTick));
+    const int64_t pulse =
+        std::max<int64_t>(0, std::llround(segments_[i].file_tick * kMidiPulsesPerTick));
     if (pulse == tempos_.back().pulse) tempos_.pop_back();
     tempos_.push_back({pulse, MicrosecondsPerQuarter(last)});
   }
@@ -95,8 +94,8 @@ double MidiTimeline::FileTick(int64_t time_us) const {
   auto segment = std::upper_bound(segments_.begin(), segments_.end(), time_us,
                                   [](int64_t t, const Segment& s) { return t < s.time_us; });
   if (segment != segments_.begin()) --segment;
-  const double tick = segment->file_tick +
-                      static_cast<double>(time_us - segment->time_us) / segment->period_us;
+  const double tick =
+      segment->file_tick + static_cast<double>(time_us - segment->time_us) / segment->period_us;
   return std::min(tick, segment->end_tick);
 }
 

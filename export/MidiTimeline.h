@@ -41,10 +41,10 @@ class MidiTimeline {
  private:
   // A stretch of the grid: from a mark to the next one, ticks one period apart.
   struct Segment {
-    int64_t time_us;     // the mark's time, from the performance's start
-    double file_tick;    // its place in the file, in ticks from the file's start
-    double period_us;    // the grid's period
-    double end_tick;     // where the next segment starts in the file (infinity for the last)
+    int64_t time_us;   // the mark's time, from the performance's start
+    double file_tick;  // its place in the file, in ticks from the file's start
+    double period_us;  // the grid's period
+    double end_tick;   // where the next segment starts in the file (infinity for the last)
   };
   double FileTick(int64_t time_us) const;
 

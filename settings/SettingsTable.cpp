@@ -272,12 +272,12 @@ void AddClock(std::vector<SettingRow>& rows) {
   SettingRow tempo = Within(Row(kSoundSection, "tempo", K::kReal, "150", r, Tempo()),
                             kLowestTempoCenti / 100, kHighestTempoCenti / 100);
   tempo.decimals = 2;
-  for (SettingRow row : {tempo,
-                         Row(kSoundSection, "clock_out", K::kBool, "0", r,
-                             InClock<&ClockSettings::send_clock>()),
-                         Row(kSoundSection, "midi_in", K::kText, "", r, MidiInput()),
-                         Row(kSoundSection, "clock_in", K::kBool, "0", r,
-                             InClock<&ClockSettings::follow_clock>())}) {
+  for (SettingRow row :
+       {tempo,
+        Row(kSoundSection, "clock_out", K::kBool, "0", r, InClock<&ClockSettings::send_clock>()),
+        Row(kSoundSection, "midi_in", K::kText, "", r, MidiInput()),
+        Row(kSoundSection, "clock_in", K::kBool, "0", r,
+            InClock<&ClockSettings::follow_clock>())}) {
     row.write = WriteStep::kChanged;
     rows.push_back(row);
   }

@@ -122,7 +122,7 @@ struct SettingRow {
   SettingPlace place;    // none for the version and the placements
   int lowest = INT_MIN;  // integers and reals: a value read is brought within these
   int highest = INT_MAX;
-  int decimals = -1;  // reals: read rounded to, and written with, this many decimals; -1: as any
+  int decimals = -1;    // reals: read rounded to, and written with, this many decimals; -1: as any
   QStringList choices;  // kChoice: the texts it may hold, spelt as written
   std::optional<ParamBar> bar;
 

@@ -13,7 +13,7 @@ namespace tamble {
 struct RtMidiInput::State {
   MidiReceiver receiver;
   std::unique_ptr<RtMidiIn> in;  // after the receiver, so that it goes first
-  bool failed = false;  // RtMidi reported an error since it was last cleared
+  bool failed = false;           // RtMidi reported an error since it was last cleared
 };
 
 namespace {

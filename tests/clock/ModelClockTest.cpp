@@ -215,10 +215,10 @@ TEST(ModelClock, AFollowerTicksOnEveryThirdPulseAfterStartAndPassesTheClockOn) {
     EXPECT_EQ(rig.holds, 1);
   }
   // The clock as it came, each tick's message right after the pulse that stepped it.
-  const std::vector<Bytes> want = {
-      kPulse, kPulse, kStart, kPulse, kTickMark, kPulse, kPulse, kPulse, kTickMark,
-      kPulse, kPulse, kPulse, kTickMark, kStop,  kPulse, kPulse, kPulse, {0xF2, 4, 0},
-      kContinue, kPulse, kTickMark};
+  const std::vector<Bytes> want = {kPulse,    kPulse, kStart,    kPulse, kTickMark, kPulse,
+                                   kPulse,    kPulse, kTickMark, kPulse, kPulse,    kPulse,
+                                   kTickMark, kStop,  kPulse,    kPulse, kPulse,    {0xF2, 4, 0},
+                                   kContinue, kPulse, kTickMark};
   EXPECT_EQ(rig.Messages(), want);
 }
 

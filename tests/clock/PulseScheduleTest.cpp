@@ -23,8 +23,8 @@ using std::chrono::nanoseconds;
 using Cue = PulseSchedule::Cue;
 
 Clock::time_point At(double ms) {
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double, std::milli>(ms)));
+  return Clock::time_point(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 double Ms(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
@@ -124,11 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PulseScheduleTable,
     ::testing::Values(
         // Without clock the thread wakes for the ticks alone; the count still moves by three.
-        ScheduleCase{"TicksOnly",
-                     30,
-                     {Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart), OnTime(60, 3),
-                      OnTime(90, 6), Take(121.5, 120, 9) /* woken a little late: its deadline */,
-                      OnTime(150, 12)}},
+        ScheduleCase{
+            "TicksOnly",
+            30,
+            {Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart), OnTime(60, 3), OnTime(90, 6),
+             Take(121.5, 120, 9) /* woken a little late: its deadline */, OnTime(150, 12)}},
         ScheduleCase{"PulsesBetweenTicks",
                      30,
                      {kPulsesOn, Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart),
@@ -147,11 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OnTime(80, 4), OnTime(100, 5), OnTime(120, 6), Do(Step::kPeriod, 15),
                       OnTime(140, 7), OnTime(160, 8), OnTime(180, 9, true), OnTime(185, 10)}},
         // Switching the clock on mid-tick: the next tick, on its own time, is pulse 0.
-        ScheduleCase{"CueStart",
-                     30,
-                     {kPulsesOn, Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart),
-                      OnTime(40, 1), Do(Step::kCueStart), OnTime(60, 0, true, Cue::kStart),
-                      OnTime(70, 1)}},
+        ScheduleCase{
+            "CueStart",
+            30,
+            {kPulsesOn, Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart), OnTime(40, 1),
+             Do(Step::kCueStart), OnTime(60, 0, true, Cue::kStart), OnTime(70, 1)}},
         // A pause after pulse 7 resumes at the next sixteenth, pulse 12 (pointer 2), a period
         // after the resume.
         ScheduleCase{"PauseAndContinue",
@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OnTime(90, 6), OnTime(100, 7), Do(Step::kPause), Do(Step::kBegin, 500),
                       OnTime(530, 12, true, Cue::kContinue, 2), OnTime(540, 13)}},
         // Without pulses between ticks, the next sixteenth is the next even tick.
-        ScheduleCase{"PauseOnASixteenth",
-                     30,
-                     {Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart), OnTime(60, 3),
-                      Do(Step::kPause), Do(Step::kBegin, 200),
-                      OnTime(230, 6, true, Cue::kContinue, 1), OnTime(260, 9)}},
+        ScheduleCase{
+            "PauseOnASixteenth",
+            30,
+            {Do(Step::kBegin, 0), OnTime(30, 0, true, Cue::kStart), OnTime(60, 3), Do(Step::kPause),
+             Do(Step::kBegin, 200), OnTime(230, 6, true, Cue::kContinue, 1), OnTime(260, 9)}},
         // Paused before the first beat: Start, from 0.
         ScheduleCase{"PauseBeforeTheFirstBeat",
                      30,

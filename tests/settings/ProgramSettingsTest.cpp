@@ -252,17 +252,17 @@ class ProgramSettingsTest : public QObject {
     QTest::newRow("every one") << "tempo=128\nclock_out=1\nmidi_in=JACK: seq:out\nclock_in=1\n"
                                << 12800 << true << "JACK: seq:out" << true
                                << "tempo=128.00\nclock_out=1\nmidi_in=JACK: seq:out\nclock_in=1\n";
-    QTest::newRow("two decimals, rounded") << "tempo=99.995\n" << 10000 << false << "" << false
-                                           << "tempo=100.00\n";
-    QTest::newRow("unreadable: the default, and a message") << "tempo=abc\n" << 15000 << false << ""
-                                                       << false << "tempo=150.00\n";
+    QTest::newRow("two decimals, rounded") << "tempo=99.995\n"
+                                           << 10000 << false << "" << false << "tempo=100.00\n";
+    QTest::newRow("unreadable: the default, and a message")
+        << "tempo=abc\n"
+        << 15000 << false << "" << false << "tempo=150.00\n";
     QTest::newRow("too slow") << "tempo=5\n" << 2000 << false << "" << false << "tempo=20.00\n";
-    QTest::newRow("too fast") << "tempo=1e9\n" << 30000 << false << "" << false
-                              << "tempo=300.00\n";
+    QTest::newRow("too fast") << "tempo=1e9\n" << 30000 << false << "" << false << "tempo=300.00\n";
     // Held by the file at their defaults, they stay in it.
-    QTest::newRow("defaults the file holds") << "tempo=150\nclock_out=0\nmidi_in=\nclock_in=0\n"
-                                             << 15000 << false << "" << false
-                                             << "tempo=150.00\nclock_out=0\nmidi_in=\nclock_in=0\n";
+    QTest::newRow("defaults the file holds")
+        << "tempo=150\nclock_out=0\nmidi_in=\nclock_in=0\n"
+        << 15000 << false << "" << false << "tempo=150.00\nclock_out=0\nmidi_in=\nclock_in=0\n";
   }
   void TheClockSettingsAreReadAndWrittenOnlyOnceSet() {
     QFETCH(QString, stored);

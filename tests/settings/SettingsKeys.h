@@ -86,7 +86,8 @@ inline QString ExpectedSetting(const SettingRow& k, const BadValue& v) {
       // A real with a range (the tempo) is brought within it.
       const bool ranged = k.lowest != INT_MIN || k.highest != INT_MAX;
       if (name == "1e308") return ranged ? QString::number(double(k.highest)) : "1e+308";
-      if (name == "-5") return QString::number(std::clamp(-5.0, double(k.lowest), double(k.highest)));
+      if (name == "-5")
+        return QString::number(std::clamp(-5.0, double(k.lowest), double(k.highest)));
       if (name == "0x7fffffff" || name == "garbage") return "unreadable";
       return k.default_text;
     }

@@ -192,9 +192,10 @@ static void PrintClockOut(const struct Heard* tamble, const struct Heard* refere
     distance[t] = best;
   }
   qsort(distance, ticks_n, sizeof *distance, CompareDoubles);
-  printf("tamble ticks=%zu three_pulses=%zu/%zu tick_to_pulse_p99_ms=%.2f tick_to_pulse_max_ms=%.2f\n",
-         ticks_n, three, counted, ticks_n ? Quantile(distance, ticks_n, 0.99) : 0.0,
-         ticks_n ? distance[ticks_n - 1] : 0.0);
+  printf(
+      "tamble ticks=%zu three_pulses=%zu/%zu tick_to_pulse_p99_ms=%.2f tick_to_pulse_max_ms=%.2f\n",
+      ticks_n, three, counted, ticks_n ? Quantile(distance, ticks_n, 0.99) : 0.0,
+      ticks_n ? distance[ticks_n - 1] : 0.0);
   free(distance);
   free(pulses);
   free(ticks);

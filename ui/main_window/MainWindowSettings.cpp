@@ -110,9 +110,9 @@ void MainWindow::ApplyClockSettings() {
   const std::string& name = clock_settings_.midi_input;
   if (!name.empty() && !OpenMidiInput(name)) {
     // The name stays the user's choice: the input is found again when it is back.
-    Prompts().ShowMessage(
-        this, tr("MIDI入力「%1」が見つかりません。MIDI入力なしで始めます。")
-                  .arg(OwnInputCaption(name).value_or(QString::fromStdString(name))));
+    Prompts().ShowMessage(this,
+                          tr("MIDI入力「%1」が見つかりません。MIDI入力なしで始めます。")
+                              .arg(OwnInputCaption(name).value_or(QString::fromStdString(name))));
   }
 }
 

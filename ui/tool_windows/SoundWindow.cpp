@@ -248,9 +248,9 @@ void SoundWindow::RetranslateUi() {
   follow_box->setText(tr("外部クロックに従う"));
   for (int i = 0; i < input_list->count(); ++i) {
     const std::string name = input_list->itemData(i).toString().toStdString();
-    input_list->setItemText(i, name.empty() ? tr("なし")
-                                            : OwnInputCaption(name).value_or(
-                                                  QString::fromStdString(name)));
+    input_list->setItemText(i, name.empty()
+                                   ? tr("なし")
+                                   : OwnInputCaption(name).value_or(QString::fromStdString(name)));
   }
   if (clock_status_label->isVisible()) ShowClockStatus();
   for (int scale = 0; scale < kScaleCount; ++scale) {

@@ -49,7 +49,7 @@ class SoundWindow : public ToolWindow {
   QLabel* scale_label;     // "スケール"
   QComboBox* scale_list;   // item i stands for the scale Scale(i); item 0 is none
   QLabel* key_label;
-  QComboBox* key_list;  // item k stands for the key k, C .. B; only with a scale
+  QComboBox* key_list;        // item k stands for the key k, C .. B; only with a scale
   QLabel* tempo_label;        // "テンポ"
   QDoubleSpinBox* tempo_box;  // beats per minute, 20.00 .. 300.00; off while following
   QCheckBox* send_clock_box;  // "MIDIクロックを送る"
@@ -57,7 +57,7 @@ class SoundWindow : public ToolWindow {
   // Item 0 is none; then the inputs present when the window was last shown, each item holding the
   // input's own name.
   QComboBox* input_list;
-  QCheckBox* follow_box;  // "外部クロックに従う"
+  QCheckBox* follow_box;       // "外部クロックに従う"
   QLabel* clock_status_label;  // while following: the incoming tempo, or that it waits
 
   // Fills the device list from the port's devices and both instrument lists. Runs once, from the

@@ -355,7 +355,8 @@ class ClockSource {
   bool Connect(const char* pattern) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < limit) {
-      const char** ports = jack_get_ports(client_, pattern, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+      const char** ports =
+          jack_get_ports(client_, pattern, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
       if (ports) {
         const bool connected = jack_connect(client_, jack_port_name(port_), ports[0]) == 0;
         jack_free(ports);
@@ -437,10 +438,10 @@ void FollowOn(JackPeer& peer, const std::string& input, const char* connect) {
     EXPECT_EQ(rig.holds, 1);
   }
   // Passed on as it came, each tick's message after the pulse that stepped it.
-  const std::vector<Bytes> want = {
-      kPulse, kPulse, kStart, kPulse, kTickMark, kPulse, kPulse, kPulse, kTickMark,
-      kPulse, kPulse, kPulse, kTickMark, kStop,  kPulse, kPulse, kPulse, {0xF2, 4, 0},
-      kContinue, kPulse, kTickMark};
+  const std::vector<Bytes> want = {kPulse,    kPulse, kStart,    kPulse, kTickMark, kPulse,
+                                   kPulse,    kPulse, kTickMark, kPulse, kPulse,    kPulse,
+                                   kTickMark, kStop,  kPulse,    kPulse, kPulse,    {0xF2, 4, 0},
+                                   kContinue, kPulse, kTickMark};
   EXPECT_EQ(peer.Received(want.size()), want);
 }
 

@@ -27,9 +27,8 @@ size_t Count(const std::vector<Bytes>& messages, const Bytes& which) {
 
 // The ticks' pitch bends on channel 1 (the settings' default sends one every tick).
 size_t Bends(const std::vector<Bytes>& messages) {
-  return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [](const Bytes& m) {
-    return !m.empty() && m[0] == 0xE0;
-  }));
+  return static_cast<size_t>(std::count_if(
+      messages.begin(), messages.end(), [](const Bytes& m) { return !m.empty() && m[0] == 0xE0; }));
 }
 
 QAction* PauseItem(MainWindow& main) {
