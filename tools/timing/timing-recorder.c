@@ -7,7 +7,7 @@
  * SIGUSR1 opens the measuring window, SIGUSR2 closes it; SIGINT or SIGTERM ends the program, which
  * then prints, for each port, the intervals between successive tick messages inside the window
  * (messages whose status byte is --tick-status, default 0xE0: a pitch bend on channel 1):
- *   <port> ticks=<n> median_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
+ *   <port> ticks=<n> median_ms= mean_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
  * Each tick is put on the grid of periods from the first one (the nearest period); "lost" is how
  * many places of the grid up to the last tick stayed empty (a negative number: more ticks than
  * places, a burst). "drift" is the least-squares slope of the arrival times over their places on
@@ -20,7 +20,7 @@
  * (20.833 at 120 BPM). For each port it prints the pulses' intervals and drift as above, and for
  * Tamble besides: how many ticks had exactly three pulses before the next one, and how far each
  * tick's message lay from its nearest pulse:
- *   <port> pulses=<n> median_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
+ *   <port> pulses=<n> median_ms= mean_ms= p1_ms= p99_ms= max_ms= drift_ms_per_min= lost=
  *   tamble ticks=<n> three_pulses=<ticks with exactly three> tick_to_pulse_p99_ms= ..._max_ms=
  *
  * With --mode clock-in, the "reference" port is the bare clock sender (its pulses, Start and Stop)
@@ -133,10 +133,13 @@ static void PrintStats(const char* port, const char* what, const int64_t* ticks,
   const double drift_ms_per_min = (slope - period_ms) * (60000.0 / period_ms);
   const long lost = last_place + 1 - (long)n;
   qsort(gaps, n - 1, sizeof *gaps, CompareDoubles);
+  /* The mean interval: the delivery rounds each arrival to the server's period (1.33 ms at 64
+   * frames), so the median lands on a multiple of it, and the mean shows the sender's period. */
+  const double mean_ms = (double)(ticks[n - 1] - ticks[0]) / 1e6 / (double)(n - 1);
   printf(
-      "%s %s=%zu median_ms=%.2f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f drift_ms_per_min=%.2f "
-      "lost=%ld\n",
-      port, what, n, Quantile(gaps, n - 1, 0.5), Quantile(gaps, n - 1, 0.01),
+      "%s %s=%zu median_ms=%.2f mean_ms=%.3f p1_ms=%.2f p99_ms=%.2f max_ms=%.2f "
+      "drift_ms_per_min=%.2f lost=%ld\n",
+      port, what, n, Quantile(gaps, n - 1, 0.5), mean_ms, Quantile(gaps, n - 1, 0.01),
       Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms_per_min, lost);
   free(gaps);
 }
