@@ -66,13 +66,15 @@ fuzz: deps
 	./scripts/run-fuzz $(FUZZ_SECONDS)
 
 # Every benchmark: the step (and the capture's share of it), an undo step, painting a frame, the
-# background picture, the synthesizer's start, and writing what was played.
+# background picture, the synthesizer's start, the limiter on its output, and writing what was
+# played.
 bench: build
 	./$(BUILD_DIR)/bench/step_bench
 	./$(BUILD_DIR)/bench/undo_bench
 	./$(BUILD_DIR)/bench/paint_bench
 	./$(BUILD_DIR)/bench/background_bench
 	./$(BUILD_DIR)/bench/synth_start_bench
+	./$(BUILD_DIR)/bench/limiter_bench
 	./$(BUILD_DIR)/bench/export_bench
 
 clean:

@@ -108,6 +108,9 @@ void Options::AddTo(QCommandLineParser& parser) const {
        {&help, &version, &render, &seconds, &output, &settings, &language}) {
     parser.addOption(*option);
   }
+  parser.addPositionalArgument(QStringLiteral("MODEL.DAT"),
+                               Texts::tr("開くモデルファイル (省略すると前回のファイル)。"),
+                               QStringLiteral("[MODEL.DAT]"));
 }
 
 // The render options, checked once the parser has read them. Empty when they are sound.
@@ -156,11 +159,10 @@ QString RenderProblem(const QCommandLineParser& parser, const Options& options,
 }  // namespace
 
 QString ProgramVersionText() {
-  return QStringLiteral("%1.%2.%3.%4")
+  return QStringLiteral("%1.%2.%3")
       .arg(TAMBLE_VERSION_MAJOR)
       .arg(TAMBLE_VERSION_MINOR)
-      .arg(TAMBLE_VERSION_PATCH)
-      .arg(TAMBLE_VERSION_TWEAK);
+      .arg(TAMBLE_VERSION_PATCH);
 }
 
 namespace {
@@ -192,9 +194,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   // Known even when something else is wrong, so that the complaint comes in the language asked for.
   if (parser.isSet(options.language)) line.language = parser.value(options.language);
   if (!parsed) return Failure(line, name, parser.errorText());
-  if (!parser.positionalArguments().isEmpty()) {
-    return Failure(line, name,
-                   Texts::tr("不明な引数です: %1").arg(parser.positionalArguments().constFirst()));
+  // One model file to open; a render takes its model by --render.
+  const QStringList positional = parser.positionalArguments();
+  const qsizetype files = parser.isSet(options.render) ? 0 : 1;
+  if (positional.size() > files) {
+    return Failure(line, name, Texts::tr("不明な引数です: %1").arg(positional.at(files)));
   }
   if (parser.isSet(options.help)) {
     // Without an application object Qt cannot know the program's name.
@@ -208,6 +212,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QString problem = RenderProblem(parser, options, &line.render);
   if (!problem.isEmpty()) return Failure(line, name, problem);
   if (parser.isSet(options.render)) line.action = CommandLine::Action::Render;
+  if (!positional.isEmpty()) line.open_file = positional.constFirst();
   return line;
 }
 

@@ -26,6 +26,9 @@ struct CommandLine {
   QString output;
   // Render only.
   RenderRequest render;
+  // Run only: the model file named on the command line, to open instead of the last one; empty
+  // when none was named.
+  QString open_file;
   // The interface's language as --lang gave it, whatever the action; none without --lang.
   std::optional<QString> language;
 };
@@ -34,7 +37,7 @@ struct CommandLine {
 // (-platform, -display, -style, -session, ...) pass through untouched for QApplication to take.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// The product version as the command line prints it, e.g. "1.0.1.0".
+// The product version as the command line and the About box tell it, e.g. "1.0.1".
 QString ProgramVersionText();
 
 // Prints what `line` asks for and returns the exit status; only for actions other than Run and

@@ -6,14 +6,19 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 namespace tamble {
 
 namespace {
 
-// The one request there is. Anything else that reaches the socket is ignored.
+// The requests, one line each: come to the front; or come to the front and open a file, whose
+// path follows percent-encoded (so that no character of it can end the line). Anything else that
+// reaches the socket is ignored.
 constexpr char kShowRequest[] = "show\n";
-constexpr qint64 kShowRequestSize = sizeof kShowRequest - 1;
+constexpr char kOpenRequest[] = "open ";
+// A request longer than this is no request: the connection is dropped.
+constexpr qint64 kLongestRequest = 64 * 1024;
 // A connection that has not sent the request by then is dropped.
 constexpr int kRequestTimeoutMs = 2000;
 
@@ -48,18 +53,22 @@ QString RunningCopySocketName() {
 #endif
 }
 
-bool AskRunningCopyToShow(int timeout_ms) {
+bool AskRunningCopyToShow(const QString& model_file, int timeout_ms) {
   QLocalSocket socket;
   socket.connectToServer(RunningCopySocketName(), QIODevice::WriteOnly);
   if (!socket.waitForConnected(timeout_ms)) return false;
-  socket.write(kShowRequest, kShowRequestSize);
+  const QByteArray request = model_file.isEmpty()
+                                 ? QByteArray(kShowRequest)
+                                 : kOpenRequest + QUrl::toPercentEncoding(model_file) + '\n';
+  socket.write(request);
   const bool sent = socket.waitForBytesWritten(timeout_ms);
   socket.disconnectFromServer();
   return sent;
 }
 
-RunningCopyListener::RunningCopyListener(std::function<void()> show)
-    : show_(std::move(show)), server_(new QLocalServer(this)) {
+RunningCopyListener::RunningCopyListener(std::function<void()> show,
+                                         std::function<void(const QString&)> open)
+    : show_(std::move(show)), open_(std::move(open)), server_(new QLocalServer(this)) {
   // Only this user's processes may ask.
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   const QString name = RunningCopySocketName();
@@ -84,11 +93,29 @@ void RunningCopyListener::Accept() {
 }
 
 void RunningCopyListener::Read(QLocalSocket* socket) {
-  if (socket->bytesAvailable() < kShowRequestSize) return;
-  const QByteArray request = socket->read(kShowRequestSize);
+  if (!socket->canReadLine()) {
+    if (socket->bytesAvailable() > kLongestRequest) {
+      socket->abort();
+      socket->deleteLater();
+    }
+    return;
+  }
+  const QByteArray request = socket->readLine(kLongestRequest + 1);
   socket->abort();
   socket->deleteLater();
-  if (request == QByteArray(kShowRequest, kShowRequestSize) && show_) show_();
+  if (request == kShowRequest) {
+    if (show_) show_();
+  } else if (request.startsWith(kOpenRequest) && request.endsWith('\n')) {
+    const QByteArray encoded = request.mid(int(sizeof kOpenRequest) - 1).chopped(1);
+    const QString path = QUrl::fromPercentEncoding(encoded);
+    // Only a full path names one file whatever the running copy's working folder.
+    if (path.isEmpty() || QDir::isRelativePath(path)) return;
+    if (open_) {
+      open_(path);
+    } else if (show_) {
+      show_();
+    }
+  }
 }
 
 }  // namespace tamble

@@ -1,11 +1,13 @@
 // Tamble's entry: the command line, one copy per user, the five windows, the message loop. An
 // error that escapes is shown, and the program still ends normally.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
 #include "TambleInstallDirs.h"
 #include "app/CommandLine.h"
+#include "app/RenderSignals.h"
 #include "app/SignalCloser.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
@@ -24,6 +26,11 @@ QStringList ArgumentsOf(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   return arguments;
 }
+
+// The entry's texts, in the interface's language.
+struct Texts {
+  Q_DECLARE_TR_FUNCTIONS(Main)
+};
 
 void PrintLine(const QString& program_name, const QString& text) {
   std::fprintf(stderr, "%s: %s\n", program_name.toLocal8Bit().constData(),
@@ -57,7 +64,12 @@ int main(int argc, char* argv[]) {
     QCoreApplication core(argc, argv);
     InstallAskedLanguage(core, command_line, program_name, tamble::QtTexts::kLeaveAsWritten);
     if (command_line.action == tamble::CommandLine::Action::Render) {
-      const tamble::RenderOutcome outcome = tamble::RunRender(command_line.render, program_name);
+      // Ctrl+C or a termination signal stops the render, which then leaves no unfinished file.
+      tamble::ExportProgress progress;
+      tamble::RenderSignals stop_on_signal(&progress.cancel);
+      const tamble::RenderOutcome outcome =
+          tamble::RunRender(command_line.render, program_name, &progress);
+      stop_on_signal.EndIfSignalled();
       if (!outcome.message.isEmpty()) {
         std::fprintf(stderr, "%s\n", outcome.message.toLocal8Bit().constData());
       }
@@ -67,12 +79,30 @@ int main(int argc, char* argv[]) {
     return tamble::Answer(tamble::ParseCommandLine(arguments));
   }
 
-  // A second copy asks the running one to come to the front and ends at once, without a window of
+  // A model file named on the command line, as a full path: a running copy has a working folder of
   // its own.
+  const QString open_file = command_line.open_file.isEmpty()
+                                ? QString()
+                                : QFileInfo(command_line.open_file).absoluteFilePath();
+
+  // A second copy asks the running one to come to the front (and to open the file it was given)
+  // and ends at once, without a window of its own, saying so in one line.
   tamble::SingleInstanceLock lock;
   if (!lock.TryAcquire()) {
     QCoreApplication core(argc, argv);
-    tamble::AskRunningCopyToShow();
+    InstallAskedLanguage(core, command_line, program_name, tamble::QtTexts::kLeaveAsWritten);
+    const bool delivered = tamble::AskRunningCopyToShow(open_file);
+    if (!delivered) {
+      PrintLine(program_name, Texts::tr("Tamble はもう動いています"));
+    } else if (open_file.isEmpty()) {
+      PrintLine(program_name,
+                Texts::tr("Tamble はもう動いています。そのウィンドウを前に出しました"));
+    } else {
+      PrintLine(
+          program_name,
+          Texts::tr("Tamble はもう動いています。そのウィンドウを前に出し、%1 を開くよう頼みました")
+              .arg(QDir::toNativeSeparators(open_file)));
+    }
     return -1;
   }
 
@@ -90,7 +120,10 @@ int main(int argc, char* argv[]) {
     tamble::MainWindow& main_form = *windows.main_window;
     QObject::connect(&main_form, &tamble::MainWindow::Closed, &app, &QCoreApplication::quit);
     tamble::SignalCloser closer([&main_form] { main_form.CloseWithoutAsking(); });
-    tamble::RunningCopyListener later_copies([&main_form] { main_form.BringToFront(); });
+    tamble::RunningCopyListener later_copies(
+        [&main_form] { main_form.BringToFront(); },
+        [&main_form](const QString& path) { main_form.OpenRequested(path); });
+    main_form.SetFileToOpen(open_file);
     // Measuring aids (TAMBLE_STARTUP_PROBE, TAMBLE_TEST_STALL_GUI, TAMBLE_CLOCK_REPORT); each does
     // nothing unless its variable is set.
     main_form.SetTickObserver(tamble::NoteTimerTick);

@@ -1,6 +1,7 @@
 // Writing what was played: ten minutes of the default ring rendered offline to WAV (the aim is at
-// least 50 times faster than real time), and `Tamble --render` of a minute of it to a MIDI file,
-// the whole process from start to exit (the aim is under a second).
+// least 50 times faster than real time), a MIDI file of ever more notes (the time grows in step
+// with them), and `Tamble --render` of a minute of it to a MIDI file, the whole process from start
+// to exit (the aim is under a second).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ extern char** environ;
 #endif
 
 #include "export/Export.h"
+#include "export/MidiFileExport.h"
 #include "model/Random.h"
 #include "model/file/ModelFile.h"
 #include "render/HeadlessRender.h"
@@ -69,6 +71,28 @@ void BM_RenderTenMinutesToWav(benchmark::State& state) {
       benchmark::Counter(audio_seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RenderTenMinutesToWav)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+// A MIDI file of a performance of state.range(0) notes on three channels, made in memory: the time
+// per note stays the same however many there are (the fitted complexity is O(N)).
+void BM_MidiFileOfNotes(benchmark::State& state) {
+  tamble::Performance performance;
+  const int64_t notes = state.range(0);
+  for (int channel = 0; channel < 3; ++channel) performance.plays[size_t(channel)] = true;
+  for (int64_t i = 0; i < notes; ++i) {
+    const uint32_t key = static_cast<uint32_t>(i % 3 | (40 + i % 60) << 8);
+    performance.events.push_back({i * 10'000, 0x90 | key | 100u << 16});
+    performance.events.push_back({i * 10'000 + 5'000, 0x90 | key});
+  }
+  performance.length_us = notes * 10'000;
+  performance.notes = static_cast<size_t>(notes);
+  for (auto _ : state) benchmark::DoNotOptimize(tamble::MidiFileBytes(performance));
+  state.SetComplexityN(notes);
+}
+BENCHMARK(BM_MidiFileOfNotes)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 #if defined(TAMBLE_EXE) && !defined(_WIN32)
 void BM_RenderCommandMinuteToMidi(benchmark::State& state) {

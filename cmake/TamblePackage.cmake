@@ -21,7 +21,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "through a General MIDI SoundFont without MIDI hardware; the system's MIDI"
   "ports and a virtual port for other programs are offered too."
   ""
-  "The program's captions and help are in Japanese.")
+  "The program's captions and help are in Japanese and English. Tamble is free"
+  "software under the GNU General Public License, version 3 or later.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # tamble_<version>_<arch>.deb, as Debian names its packages.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

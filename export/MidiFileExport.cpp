@@ -1,153 +1,170 @@
 #include "export/MidiFileExport.h"
 
-#include <glib.h>
-#include <smf.h>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include <memory>
-#include <mutex>
-
+#include "export/MidiTimeline.h"
 #include "model/file/ReplacingFile.h"
 #include "sound/InstrumentNames.h"
-#include "sound/devices/QuietAudio.h"
+#include "sound/MidiOutDevice.h"
 
 namespace tamble {
 
 namespace {
 
-// libsmf reports its troubles through GLib's log, not through results. The last message of this
-// thread is kept as the reason for a failure; nothing reaches the terminal.
-thread_local std::string g_last_smf_message;
+using Bytes = std::vector<unsigned char>;
 
-void KeepSmfMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-  g_last_smf_message = message ? message : "";
-  SoundDebugLog("libsmf", g_last_smf_message.c_str());
+// How many events go by between two looks at the progress.
+constexpr size_t kProgressEvery = 4096;
+
+void PutBigEndian(Bytes& out, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void QuietSmf() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    g_log_set_handler(
-        "libsmf",
-        static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
-        KeepSmfMessage, nullptr);
-  });
+// A variable-length quantity: seven bits a byte, most significant first, every byte but the last
+// with its top bit set.
+void PutVariableLength(Bytes& out, uint32_t value) {
+  unsigned char groups[5];
+  int count = 0;
+  do {
+    groups[count++] = static_cast<unsigned char>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  while (count > 1) out.push_back(static_cast<unsigned char>(groups[--count] | 0x80));
+  out.push_back(groups[0]);
 }
 
-// The part of a libsmf message after its "what failed: ", which is the system's reason.
-std::string SmfReason() {
-  const std::string& message = g_last_smf_message;
-  const size_t colon = message.rfind(": ");
-  if (message.empty()) return "Input/output error";
-  return colon == std::string::npos ? message : message.substr(colon + 2);
-}
+// One track as it is written: its events in time order, each after the pulses since the one
+// before. Appending is all it does, so a track of any length costs time in step with its events.
+class Track {
+ public:
+  // Appends an event at `pulse` (not before the last one's).
+  void Add(int64_t pulse, const unsigned char* bytes, size_t length) {
+    PutVariableLength(body_, static_cast<uint32_t>(pulse - last_pulse_));
+    last_pulse_ = pulse;
+    body_.insert(body_.end(), bytes, bytes + length);
+  }
+  void AddChannelMessage(int64_t pulse, uint32_t packed) {
+    uint8_t bytes[3];
+    Add(pulse, bytes, static_cast<size_t>(PackedMessageBytes(packed, bytes)));
+  }
+  // A meta event of `type` holding `data`.
+  void AddMeta(int64_t pulse, unsigned char type, const Bytes& data) {
+    Bytes event = {0xFF, type};
+    PutVariableLength(event, static_cast<uint32_t>(data.size()));
+    event.insert(event.end(), data.begin(), data.end());
+    Add(pulse, event.data(), event.size());
+  }
+  // The end of the track at `pulse`, then the chunk with its header appended to `file`.
+  void EndInto(int64_t pulse, Bytes& file) {
+    AddMeta(pulse, 0x2F, {});
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    PutBigEndian(file, static_cast<uint32_t>(body_.size()), 4);
+    file.insert(file.end(), body_.begin(), body_.end());
+  }
 
-struct SmfDeleter {
-  void operator()(smf_t* smf) const { smf_delete(smf); }
+ private:
+  Bytes body_;
+  int64_t last_pulse_ = 0;
 };
 
-void AddEvent(smf_track_t* track, smf_event_t* event, int64_t pulse, const std::string& path) {
-  if (!event) throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
-  smf_track_add_event_pulses(track, event, static_cast<int>(pulse));
-}
-
-void AddMeta(smf_track_t* track, std::initializer_list<unsigned char> bytes,
-             const std::string& path, int64_t pulse = 0) {
-  std::vector<unsigned char> buffer(bytes);
-  AddEvent(track, smf_event_new_from_pointer(buffer.data(), static_cast<int>(buffer.size())), pulse,
-           path);
-}
-
 // A tempo event: microseconds per quarter note, in three bytes.
-void AddTempo(smf_track_t* track, int microseconds_per_quarter, int64_t pulse,
-              const std::string& path) {
-  const int q = microseconds_per_quarter;
-  AddMeta(track,
-          {0xFF, 0x51, 0x03, static_cast<unsigned char>(q >> 16 & 0xFF),
-           static_cast<unsigned char>(q >> 8 & 0xFF), static_cast<unsigned char>(q & 0xFF)},
-          path, pulse);
+void AddTempo(Track& track, int64_t pulse, int microseconds_per_quarter) {
+  const auto q = static_cast<uint32_t>(microseconds_per_quarter);
+  track.AddMeta(pulse, 0x51,
+                {static_cast<unsigned char>(q >> 16 & 0xFF), static_cast<unsigned char>(q >> 8 & 0xFF),
+                 static_cast<unsigned char>(q & 0xFF)});
 }
 
-void AddChannelMessage(smf_track_t* track, uint32_t packed, int64_t pulse,
-                       const std::string& path) {
-  uint8_t bytes[3];
-  const int length = PackedMessageBytes(packed, bytes);
-  AddEvent(
-      track,
-      smf_event_new_from_bytes(bytes[0], length > 1 ? bytes[1] : -1, length > 2 ? bytes[2] : -1),
-      pulse, path);
-}
-
-// A new track for a channel: its name, then what the channel plays with.
-smf_track_t* ChannelTrack(smf_t* smf, int channel, const ChannelState& state,
-                          const MidiTimeline* first, const std::string& path) {
-  smf_track_t* track = smf_track_new();
-  if (!track) throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
-  smf_add_track(smf, track);
-  if (first) {
-    // The tempo at the start and a plain 4/4.
-    AddTempo(track, first->Tempos().front().microseconds_per_quarter, 0, path);
-    AddMeta(track, {0xFF, 0x58, 0x04, 4, 2, 24, 8}, path);
+// The tempo changes after the first, put into the first track as the events go by in time order,
+// so that the track is still written by appending alone.
+class TempoChanges {
+ public:
+  TempoChanges(const MidiTimeline& timeline, Track* track)
+      : tempos_(timeline.Tempos()), track_(track) {}
+  // Every change at or before `pulse` not yet added.
+  void AddUpTo(int64_t pulse) {
+    for (; next_ < tempos_.size() && tempos_[next_].pulse <= pulse; ++next_) {
+      if (track_) AddTempo(*track_, tempos_[next_].pulse, tempos_[next_].microseconds_per_quarter);
+    }
   }
-  AddEvent(track, smf_event_new_textual(0x03, InstrumentNames[state.program & 0x7F]), 0, path);
+
+ private:
+  const std::vector<MidiTimeline::TempoEvent>& tempos_;
+  Track* track_;
+  size_t next_ = 1;  // the first is at the start of the track already
+};
+
+// A new track for a channel: its name, then what the channel plays with. The first track also
+// holds the tempo at the start and the time signature.
+void StartChannelTrack(Track& track, int channel, const ChannelState& state,
+                       const MidiTimeline* first) {
+  if (first) {
+    AddTempo(track, 0, first->Tempos().front().microseconds_per_quarter);
+    track.AddMeta(0, 0x58, {4, 2, 24, 8});  // a plain 4/4
+  }
+  const std::string name = InstrumentNames[state.program & 0x7F];
+  track.AddMeta(0, 0x03, Bytes(name.begin(), name.end()));
   const uint32_t c = static_cast<uint32_t>(channel);
-  AddChannelMessage(track, 0xC0 | c | static_cast<uint32_t>(state.program) << 8, 0, path);
-  AddChannelMessage(track, 0xB0 | c | 7u << 8 | static_cast<uint32_t>(state.volume) << 16, 0, path);
-  AddChannelMessage(track,
-                    0xE0 | c | static_cast<uint32_t>(state.bend & 0x7F) << 8 |
-                        static_cast<uint32_t>(state.bend >> 7 & 0x7F) << 16,
-                    0, path);
-  return track;
+  track.AddChannelMessage(0, 0xC0 | c | static_cast<uint32_t>(state.program) << 8);
+  track.AddChannelMessage(0, 0xB0 | c | 7u << 8 | static_cast<uint32_t>(state.volume) << 16);
+  track.AddChannelMessage(0, 0xE0 | c | static_cast<uint32_t>(state.bend & 0x7F) << 8 |
+                                 static_cast<uint32_t>(state.bend >> 7 & 0x7F) << 16);
 }
 
 }  // namespace
 
-void WriteMidiFile(const Performance& performance, const std::string& path,
-                   ExportProgress* progress) {
-  QuietSmf();
-  std::unique_ptr<smf_t, SmfDeleter> smf(smf_new());
-  if (!smf || smf_set_ppqn(smf.get(), kMidiPulsesPerQuarter) != 0) {
-    throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
-  }
-
+std::string MidiFileBytes(const Performance& performance, ExportProgress* progress) {
   const MidiTimeline timeline(performance);
-  smf_track_t* tracks[MidiPort::kChannels] = {};
-  smf_track_t* first_track = nullptr;
+  std::vector<Track> tracks(MidiPort::kChannels);
+  Track* first_track = nullptr;
+  int track_count = 0;
   for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
     if (!performance.plays[channel]) continue;
-    const bool first = smf->number_of_tracks == 0;
-    tracks[channel] = ChannelTrack(smf.get(), channel, performance.start[channel],
-                                   first ? &timeline : nullptr, path);
-    if (first) first_track = tracks[channel];
+    Track& track = tracks[static_cast<size_t>(channel)];
+    StartChannelTrack(track, channel, performance.start[channel],
+                      track_count == 0 ? &timeline : nullptr);
+    if (track_count == 0) first_track = &track;
+    ++track_count;
   }
 
+  TempoChanges tempo_changes(timeline, first_track);
   const size_t count = performance.events.size();
   for (size_t i = 0; i < count; ++i) {
-    if (progress && i % 4096 == 0) {
+    if (progress && i % kProgressEvery == 0) {
       if (progress->cancel) throw ExportCancelled();
       progress->done = 0.9 * static_cast<double>(i) / static_cast<double>(count);
     }
     const TimedMessage& event = performance.events[i];
-    AddChannelMessage(tracks[event.packed & 0x0F], event.packed, timeline.PulseAt(event.time_us),
-                      path);
+    const int64_t pulse = timeline.PulseAt(event.time_us);
+    tempo_changes.AddUpTo(pulse);
+    tracks[event.packed & 0x0F].AddChannelMessage(pulse, event.packed);
   }
-  // The tempo changes go in among the first track's events, which are few enough to insert.
-  const std::vector<MidiTimeline::TempoEvent>& tempos = timeline.Tempos();
-  for (size_t i = 1; i < tempos.size() && first_track; ++i) {
-    AddTempo(first_track, tempos[i].microseconds_per_quarter, tempos[i].pulse, path);
-  }
-  const int end = static_cast<int>(timeline.PulseAt(performance.length_us));
-  for (smf_track_t* track : tracks) {
-    if (track && smf_track_add_eot_pulses(track, end) != 0) {
-      throw ExportError(ExportError::Kind::kEncoder, path, SmfReason());
-    }
-  }
-  if (progress && progress->cancel) throw ExportCancelled();
 
+  // The header: format 0 for a single track, 1 for several; then the tracks in channel order.
+  Bytes file = {'M', 'T', 'h', 'd'};
+  PutBigEndian(file, 6, 4);
+  PutBigEndian(file, track_count > 1 ? 1 : 0, 2);
+  PutBigEndian(file, static_cast<uint32_t>(track_count), 2);
+  PutBigEndian(file, kMidiPulsesPerQuarter, 2);
+  const int64_t end = timeline.PulseAt(performance.length_us);
+  tempo_changes.AddUpTo(end);
+  for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
+    if (performance.plays[channel]) tracks[static_cast<size_t>(channel)].EndInto(end, file);
+  }
+  return std::string(file.begin(), file.end());
+}
+
+void WriteMidiFile(const Performance& performance, const std::string& path,
+                   ExportProgress* progress) {
+  const std::string bytes = MidiFileBytes(performance, progress);
+  if (progress && progress->cancel) throw ExportCancelled();
   try {
     ReplacingFile file(path);
-    // libsmf writes a file by name: the new file beside the target, which Commit then renames.
-    g_last_smf_message.clear();
-    if (smf_save(smf.get(), file.TempPath().c_str()) != 0) file.Fail(SmfReason());
+    file.Write(bytes);
+    // Asked to stop while the file was written: the unfinished file goes.
+    if (progress && progress->cancel) throw ExportCancelled();
     file.Commit();
   } catch (const FileError& error) {
     throw ExportError(ExportError::Kind::kFile, path, error.reason());

@@ -12,7 +12,8 @@ int64_t OfflineRender::FrameAt(int64_t time_us) {
 
 OfflineRender::OfflineRender(const Performance& performance, const std::string& soundfont,
                              const std::string& path)
-    : performance_(performance), total_frames_(FrameAt(performance.length_us + kTailMicroseconds)) {
+    : performance_(performance),
+      total_frames_(FrameAt(performance.length_us + performance.tail_us)) {
   if (!engine_.LoadSoundFont(soundfont)) {
     throw ExportError(ExportError::Kind::kBadSoundFont, path, soundfont);
   }
@@ -28,19 +29,38 @@ OfflineRender::OfflineRender(const Performance& performance, const std::string& 
   }
 }
 
-int OfflineRender::Next(float* stereo, int max_frames) {
+int OfflineRender::NextFromSynth(float* stereo, int max_frames) {
   const auto& events = performance_.events;
   // The messages whose time has come.
-  while (next_event_ < events.size() && FrameAt(events[next_event_].time_us) <= frame_) {
+  while (next_event_ < events.size() && FrameAt(events[next_event_].time_us) <= synth_frame_) {
     engine_.Play(events[next_event_++].packed);
   }
-  int64_t until = total_frames_;
+  // The synthesizer plays on past the end by the limiter's delay, which the first frames took.
+  int64_t until = total_frames_ + limiter_.LatencyFrames();
   if (next_event_ < events.size()) until = std::min(until, FrameAt(events[next_event_].time_us));
-  const int frames = static_cast<int>(std::min<int64_t>(max_frames, until - frame_));
+  const int frames = static_cast<int>(std::min<int64_t>(max_frames, until - synth_frame_));
   if (frames <= 0) return 0;
   engine_.RenderInterleaved(frames, stereo);
-  frame_ += frames;
+  synth_frame_ += frames;
   return frames;
+}
+
+int OfflineRender::Next(float* stereo, int max_frames) {
+  for (;;) {
+    const int frames = NextFromSynth(stereo, max_frames);
+    if (frames == 0) return 0;
+    limiter_.Process(stereo, stereo + 1, frames, 2);
+    // The limiter's first frames are its delay, silence from before the start: they are dropped,
+    // so that every sample keeps its time.
+    const int64_t early = std::max<int64_t>(0, limiter_.LatencyFrames() - (synth_frame_ - frames));
+    const int dropped = static_cast<int>(std::min<int64_t>(early, frames));
+    if (dropped == frames) continue;
+    if (dropped > 0) {
+      std::copy(stereo + 2 * dropped, stereo + 2 * frames, stereo);
+    }
+    frame_ += frames - dropped;
+    return frames - dropped;
+  }
 }
 
 }  // namespace tamble

@@ -151,31 +151,59 @@ void KeepGrid(const std::vector<GridMark>& marks, int64_t start, Performance& p)
 
 }  // namespace
 
+namespace {
+
+// The performance of `messages` (the capture's, in order) from `start` on the capture's clock up
+// to `end`, with the channels as `snapshot` and the messages before `start` leave them.
+Performance Collect(const CaptureSnapshot& snapshot, const Messages& messages, int64_t start,
+                    Messages::const_iterator end, SoundingNotes& sounding) {
+  Performance p;
+  p.start_on_capture_clock_us = start;
+  p.start = snapshot.start;
+  // What was set before the start is where the file begins.
+  auto m = messages.cbegin();
+  for (; m != end && m->time_us < start; ++m) ApplyToChannels(m->packed, p.start);
+  KeepMessages(m, end, start, p, sounding);
+  return p;
+}
+
+}  // namespace
+
 std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
   const Messages messages = snapshot.Messages();
   const auto first_note = std::find_if(messages.begin(), messages.end(),
                                        [](const TimedMessage& m) { return IsNoteOn(m.packed); });
   if (first_note == messages.end()) return std::nullopt;
 
-  Performance p;
-  const int64_t start = first_note->time_us - Performance::kLeadInMicroseconds;
-  p.start_on_capture_clock_us = start;
-  p.start = snapshot.start;
-
-  // What was set before the start is where the file begins.
-  auto m = messages.cbegin();
-  for (; m != messages.cend() && m->time_us < start; ++m) ApplyToChannels(m->packed, p.start);
-
   SoundingNotes sounding;
-  KeepMessages(m, messages.cend(), start, p, sounding);
-
+  Performance p =
+      Collect(snapshot, messages, first_note->time_us - Performance::kLeadInMicroseconds,
+              messages.cend(), sounding);
   // Notes still sounding end when the snapshot was taken.
   if (sounding.AnyOn()) {
-    p.length_us = std::max(p.length_us, snapshot.taken_at_us - start);
+    p.length_us = std::max(p.length_us, snapshot.taken_at_us - p.start_on_capture_clock_us);
     sounding.EndEveryNote(p.length_us, p.events);
   }
   DropWhatDoesNotPlay(p);
   KeepGrid(snapshot.grid, start, p);
+  return p;
+}
+
+std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot,
+                                           const PerformanceSpan& span) {
+  const Messages messages = snapshot.Messages();
+  const int64_t end_us = span.start_us + span.length_us;
+  // A note that would start at the very end would not sound at all.
+  const auto end = std::find_if(messages.cbegin(), messages.cend(),
+                                [end_us](const TimedMessage& m) { return m.time_us >= end_us; });
+  SoundingNotes sounding;
+  Performance p = Collect(snapshot, messages, span.start_us, end, sounding);
+  if (p.notes == 0) return std::nullopt;
+  p.length_us = span.length_us;
+  p.tail_us = 0;
+  // Notes still sounding end with the span.
+  sounding.EndEveryNote(p.length_us, p.events);
+  DropWhatDoesNotPlay(p);
   return p;
 }
 

@@ -68,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(file);
 
   tamble::Structure first(nullptr);
-  LoadModelFile(first, input);
+  try {
+    LoadModelFile(first, input);
+  } catch (const tamble::NotModelFileError&) {
+    return 0;  // no model file: refused, the model untouched, nothing to save
+  }
   SaveModelFile(first, saved);  // compacts: the snapshot is taken after it
   const Snapshot written = Take(first);
 

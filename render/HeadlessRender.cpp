@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "clock/Tempo.h"
 #include "export/Export.h"
 #include "language/ExportMessages.h"
+#include "language/UserMessages.h"
 #include "model/Random.h"
 #include "model/file/ModelFile.h"
 #include "model/file/ReplacingFile.h"
@@ -25,7 +29,7 @@ struct Texts {
 };
 
 // The programs and volumes go out this long before the first tick, as they do while the window
-// opens: a file that starts a second before the first note then starts with them already set.
+// opens: a file that starts with the first tick then starts with them already set.
 constexpr int64_t kStartUpMicroseconds = Performance::kLeadInMicroseconds;
 constexpr int kLargestScene = 32767;  // pixels; a hand-edited window size beyond is taken as this
 
@@ -35,6 +39,14 @@ int SceneSize(IniFile& settings, const char* key, int default_value) {
 }
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Whether two names, however written (relative, through links, hard links), name one existing file.
+bool SameFile(const QString& a, const QString& b) {
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(std::filesystem::u8path(a.toStdString()),
+                                                std::filesystem::u8path(b.toStdString()), error);
+  return same && !error;
+}
 
 }  // namespace
 
@@ -53,6 +65,7 @@ HeadlessPlayer::HeadlessPlayer(IniFile& settings, size_t capture_memory_bytes)
   read.ReadModel(model_, port_);
   read.ReadClock(clock_settings_);
   if (read.Failed()) settings_problem_ = read.FailureMessage().section(QLatin1Char('\n'), 0, 0);
+  if (settings.TooLarge()) settings_problem_ = settings.TooLargeMessage(true);
   clock_.now_us = kStartUpMicroseconds;
   start_us_ = clock_.now_us;
 }
@@ -61,9 +74,10 @@ double HeadlessPlayer::TickMicroseconds() const {
   return std::chrono::duration<double, std::micro>(TickPeriod(clock_settings_.tempo_centi)).count();
 }
 
-void HeadlessPlayer::Play(qint64 ticks) {
+bool HeadlessPlayer::Play(qint64 ticks, const std::atomic<bool>* stop) {
   const int64_t period_ns = TickPeriod(clock_settings_.tempo_centi).count();
   for (qint64 i = 0; i < ticks; ++i, ++played_) {
+    if (stop && *stop) return false;
     // Each tick's time from the start, to the nearest microsecond: a period that is no whole
     // number of microseconds does not drift.
     clock_.now_us = start_us_ + ((played_ + 1) * period_ns + 500) / 1000;
@@ -71,9 +85,15 @@ void HeadlessPlayer::Play(qint64 ticks) {
     if (played_ == 0) capture_.MarkGrid(0, clock_settings_.tempo_centi);
     model_.Step(true);
   }
+  return true;
 }
 
-RenderOutcome RunRender(const RenderRequest& request, const QString& program_name) {
+int64_t HeadlessPlayer::FirstTickUs() const {
+  return start_us_ + (TickPeriod(clock_settings_.tempo_centi).count() + 500) / 1000;
+}
+
+RenderOutcome RunRender(const RenderRequest& request, const QString& program_name,
+                        ExportProgress* progress) {
   auto fail = [&program_name](const QString& text) {
     return RenderOutcome{kBadArgumentsExit, program_name + QStringLiteral(": ") + text};
   };
@@ -89,6 +109,15 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
   if (!model_info.isFile()) {
     return fail(Texts::tr("モデルファイル %1 を読めません: ファイルがありません")
                     .arg(Native(request.model_file)));
+  }
+  // The output would replace an input: refused before anything is written.
+  if (SameFile(request.output_file, request.model_file)) {
+    return fail(Texts::tr("--output の %1 は演奏するモデルファイルそのものです。上書きしません")
+                    .arg(Native(request.output_file)));
+  }
+  if (SameFile(request.output_file, settings_path)) {
+    return fail(Texts::tr("--output の %1 は設定ファイルそのものです。上書きしません")
+                    .arg(Native(request.output_file)));
   }
   // An output that cannot be written is told before the playing, not after it.
   const std::string output = request.output_file.toStdString();
@@ -108,10 +137,18 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
     return fail(
         Texts::tr("モデルファイル %1 を読めません: %2")
             .arg(Native(request.model_file), QString::fromLocal8Bit(error.reason().c_str())));
+  } catch (const NotModelFileError& error) {
+    return fail(FileErrorMessage(error));
   }
-  player.Play(RenderTicks(request.seconds, player.TickMicroseconds()));
+  const std::atomic<bool>* stop = progress ? &progress->cancel : nullptr;
+  if (!player.Play(RenderTicks(request.seconds, player.TickMicroseconds()), stop))
+    return RenderOutcome{kRenderStoppedExit, {}};
 
-  const std::optional<Performance> performance = PerformanceFrom(player.Capture().Snapshot());
+  // From the first tick, exactly as long as asked.
+  PerformanceSpan span;
+  span.start_us = player.FirstTickUs();
+  span.length_us = std::llround(request.seconds * 1'000'000.0);
+  const std::optional<Performance> performance = PerformanceFrom(player.Capture().Snapshot(), span);
   if (!performance) {
     return RenderOutcome{
         kNothingPlayedExit,
@@ -121,9 +158,11 @@ RenderOutcome RunRender(const RenderRequest& request, const QString& program_nam
                 .arg(request.seconds)};
   }
   try {
-    ExportPerformance(*performance, *ExportFormatOfPath(output), output, nullptr);
+    ExportPerformance(*performance, *ExportFormatOfPath(output), output, progress);
   } catch (const ExportError& error) {
     return fail(ExportErrorText(error));
+  } catch (const ExportCancelled&) {
+    return RenderOutcome{kRenderStoppedExit, {}};
   }
 
   // Written; what the user should still know goes on one line.

@@ -8,6 +8,7 @@
 
 #include "clock/ClockSettings.h"
 #include "clock/StepHelper.h"
+#include "export/ExportFormat.h"
 #include "model/HeadlessHost.h"
 #include "model/Structure.h"
 #include "render/RenderRequest.h"
@@ -35,8 +36,11 @@ class HeadlessPlayer {
   // empty when all read.
   const QString& SettingsProblem() const { return settings_problem_; }
 
-  // Plays `ticks` full steps, each a tick period (at the settings' tempo) later than the one before.
-  void Play(qint64 ticks);
+  // Plays `ticks` full steps, each a tick period (at the settings' tempo) later than the one
+  // before, the first at FirstTickUs(). False when `stop` (may be null) was set before the last.
+  bool Play(qint64 ticks, const std::atomic<bool>* stop = nullptr);
+  // When the first step plays, on the capture's clock.
+  int64_t FirstTickUs() const;
   // The tempo the settings give, in hundredths of a beat per minute, and its tick period.
   int TempoCenti() const { return clock_settings_.tempo_centi; }
   double TickMicroseconds() const;
@@ -60,12 +64,19 @@ inline constexpr int kNothingPlayedExit = 1;
 // The memory a render's capture may take: it keeps everything it plays.
 inline constexpr size_t kRenderCaptureBytes = size_t{512} * 1000 * 1000;
 
+// The exit status when the render was stopped (`progress` cancelled) before its file was written.
+inline constexpr int kRenderStoppedExit = 3;
+
 struct RenderOutcome {
-  int exit_status = 0;  // 0 written; kNothingPlayedExit; kBadArgumentsExit for any failure
+  int exit_status = 0;  // 0 written; kNothingPlayedExit; kBadArgumentsExit for any failure;
+                        // kRenderStoppedExit when stopped
   QString message;      // one line for standard error, or empty; may come with 0 as a warning
 };
 
-// Runs `request`. Messages start with `program_name`.
-RenderOutcome RunRender(const RenderRequest& request, const QString& program_name);
+// Runs `request`: the file holds what the model played from its first tick on, exactly
+// request.seconds long. Messages start with `program_name`. Setting `progress`'s cancel (may be
+// null) stops the render; no file is left behind then.
+RenderOutcome RunRender(const RenderRequest& request, const QString& program_name,
+                        ExportProgress* progress = nullptr);
 
 }  // namespace tamble

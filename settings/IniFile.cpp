@@ -12,19 +12,14 @@
 
 namespace tamble {
 
-namespace {
+// The file as read: its keys, or, for a file too large to be a settings file, only its size.
+struct IniFile::Contents {
+  CSimpleIniA ini;
+  bool too_large = false;
+  qint64 size = 0;  // bytes, as found
+};
 
-// The file as it is now; a file that is missing or cannot be read reads as empty.
-void Load(const QString& path, CSimpleIniA& ini) {
-  ini.SetUnicode(true);
-  ini.SetMultiKey(false);
-  ini.SetMultiLine(false);
-  ini.SetSpaces(false);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray data = file.readAll();
-  ini.LoadData(data.constData(), static_cast<size_t>(data.size()));
-}
+namespace {
 
 QString OutOfMemory() {
   return QCoreApplication::translate("tamble::IniFile", "メモリが足りません");
@@ -75,9 +70,65 @@ void Save(CSimpleIniA& ini, const QString& path) {
   if (!file.commit()) Fail(path, file.errorString());
 }
 
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+IniFile::~IniFile() = default;
+
+namespace {
+
+// The file as it is now. A file that is missing or cannot be read reads as empty; one larger than
+// IniFile::kLargestFile is not read (a special file that never ends included): only its size is
+// noted.
+std::unique_ptr<IniFile::Contents> ReadContents(const QString& path) {
+  auto contents = std::make_unique<IniFile::Contents>();
+  CSimpleIniA& ini = contents->ini;
+  ini.SetUnicode(true);
+  ini.SetMultiKey(false);
+  ini.SetMultiLine(false);
+  ini.SetSpaces(false);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return contents;
+  if (file.size() > IniFile::kLargestFile) {
+    contents->too_large = true;
+    contents->size = file.size();
+    return contents;
+  }
+  const QByteArray data = file.read(IniFile::kLargestFile + 1);
+  contents->size = data.size();
+  if (data.size() > IniFile::kLargestFile) {
+    contents->too_large = true;
+    return contents;
+  }
+  ini.LoadData(data.constData(), static_cast<size_t>(data.size()));
+  return contents;
+}
+
+}  // namespace
+
+IniFile::Contents& IniFile::Loaded() {
+  if (!loaded_) loaded_ = ReadContents(path_);
+  return *loaded_;
+}
+
+bool IniFile::TooLarge() { return Loaded().too_large; }
+
+QString IniFile::TooLargeMessage(bool one_line) {
+  const QString size = QString::number(static_cast<double>(Loaded().size) / 1e6, 'f', 1);
+  const QString text =
+      one_line
+          ? QCoreApplication::translate(
+                "tamble::IniFile",
+                "設定ファイル %1 は大きすぎる (%2 MB) ので読みませんでした。既定の設定を使います")
+          : QCoreApplication::translate(
+                "tamble::IniFile",
+                "設定ファイル %1 は大きすぎる (%2 MB) ので読みませんでした。\n"
+                "既定の設定で動かし、このファイルはそのまま残して書き換えません。");
+  return text.arg(path_, size);
+}
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int default_value) {
   const std::optional<QString> text = RawValue(section, key);
@@ -101,13 +152,16 @@ QString IniFile::ReadString(const QString& section, const QString& key,
   return text;
 }
 
-std::optional<QString> IniFile::RawValue(const QString& section, const QString& key) const {
-  CSimpleIniA ini;
-  Load(path_, ini);
-  for (const PendingWrite& w : pending_) Set(ini, path_, w.section, w.key, w.value);
+std::optional<QString> IniFile::RawValue(const QString& section, const QString& key) {
+  Contents& contents = Loaded();
+  if (contents.too_large) return std::nullopt;
+  // The latest collected write of the key, if any, is what the file will hold.
+  for (auto w = pending_.rbegin(); w != pending_.rend(); ++w) {
+    if (SameName(w->section, section) && SameName(w->key, key)) return w->value;
+  }
   const QByteArray s = section.toUtf8();
   const QByteArray k = key.toUtf8();
-  const char* value = ini.GetValue(s.constData(), k.constData(), nullptr);
+  const char* value = contents.ini.GetValue(s.constData(), k.constData(), nullptr);
   if (!value) return std::nullopt;
   return QString::fromUtf8(value);
 }
@@ -132,11 +186,23 @@ void IniFile::Write(const QString& section, const QString& key, const QString& v
     pending_.push_back({section, key, value});
     return;
   }
-  CSimpleIniA ini;
-  Load(path_, ini);
-  // The same value again would give the same file: no need to replace it.
-  if (!Set(ini, path_, section, key, value) && QFile::exists(path_)) return;
-  Save(ini, path_);
+  WriteThrough({{section, key, value}});
+}
+
+void IniFile::WriteThrough(const std::vector<PendingWrite>& writes) {
+  // A file too large to be read is never written either: it stays exactly as it is.
+  if (TooLarge()) return;
+  std::unique_ptr<Contents> now = ReadContents(path_);
+  if (now->too_large) {
+    // It has grown meanwhile: from here on it is left alone as well.
+    loaded_ = std::move(now);
+    return;
+  }
+  bool changed = false;
+  for (const PendingWrite& w : writes) changed |= Set(now->ini, path_, w.section, w.key, w.value);
+  // The same values again would give the same file: no need to replace it.
+  if (changed || !QFile::exists(path_)) Save(now->ini, path_);
+  loaded_ = std::move(now);
 }
 
 void IniFile::BeginWrites() {
@@ -148,12 +214,7 @@ void IniFile::CommitWrites() {
   std::vector<PendingWrite> writes;
   writes.swap(pending_);
   collecting_ = false;
-  CSimpleIniA ini;
-  Load(path_, ini);
-  bool changed = false;
-  for (const PendingWrite& w : writes) changed |= Set(ini, path_, w.section, w.key, w.value);
-  if (!changed && QFile::exists(path_)) return;
-  Save(ini, path_);
+  WriteThrough(writes);
 }
 
 void IniFile::CancelWrites() {

@@ -1,11 +1,16 @@
 // The settings file: a Windows-style INI text file, sections and keys found without regard to letter
-// case. Every read sees the file as it is on disk; every write replaces the whole file at once (a
-// new file renamed over the old one), so the file is never left half-written. A key that exists is
-// changed where it stands; a new key goes to the end of its section, a new section to the end of the
-// file; lines are written as key=value.
+// case. The file is read once, at the first read; later reads answer from what was read. Every
+// write replaces the whole file at once (a new file renamed over the old one), so the file is never
+// left half-written, and is made on top of the file as it is on disk then, so that what another
+// hand put in it meanwhile stays. A key that exists is changed where it stands; a new key goes to
+// the end of its section, a new section to the end of the file; lines are written as key=value.
+//
+// A file larger than a settings file can sensibly be (kLargestFile) is not read at all: every read
+// gives its default, and nothing is ever written to it, so that it stays exactly as it is.
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -25,10 +30,25 @@ class IniFile : public PlacementSettings {
  public:
   // Texts are read up to this many characters.
   static constexpr int kMaxTextLength = 2047;
+  // A settings file holds a few kilobytes; one larger than this is no settings file to read.
+  static constexpr qint64 kLargestFile = 1024 * 1024;  // bytes
+
+  // What was read of the file (opaque outside IniFile.cpp).
+  struct Contents;
 
   explicit IniFile(QString path);
+  ~IniFile() override;
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
 
   const QString& FileName() const { return path_; }
+
+  // Whether the file was larger than kLargestFile when it was read (reading it if it has not been):
+  // it is then neither read nor written.
+  bool TooLarge();
+  // What the user is told about a file TooLarge: its name and size, and that the defaults are used
+  // and the file is left as it is. One line with `one_line`, else two.
+  QString TooLargeMessage(bool one_line = false);
 
   // The key's value as an integer (decimal, or hexadecimal after "0x"); the default when the file,
   // section or key is missing or the value is no integer.
@@ -69,9 +89,15 @@ class IniFile : public PlacementSettings {
   };
   void Write(const QString& section, const QString& key, const QString& value);
   // The value as the file holds it, with the collected writes applied; nothing when missing.
-  std::optional<QString> RawValue(const QString& section, const QString& key) const;
+  std::optional<QString> RawValue(const QString& section, const QString& key);
+  // The file as read; read now if it has not been yet.
+  Contents& Loaded();
+  // Puts `writes` into the file as it is on disk now and replaces it (unless that changes nothing);
+  // what was read becomes the file as written. Throws IniWriteError.
+  void WriteThrough(const std::vector<PendingWrite>& writes);
 
   QString path_;
+  std::unique_ptr<Contents> loaded_;  // null until the first read
   bool collecting_ = false;
   std::vector<PendingWrite> pending_;
 };

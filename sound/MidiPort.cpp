@@ -72,7 +72,30 @@ void MidiPort::ResendChannels(int volume) {
 }
 
 int MidiPort::NoteOn(int channel, int note, int velocity) {
+  // Only the keys of the sixteen channels are counted; anything else goes out as it comes.
+  if (channel < 0 || channel >= kChannels || note < 0 || note >= kKeys) {
+    return Send(0x90 + channel, note, velocity);
+  }
+  unsigned short& holders = holders_[channel][note];
+  if ((velocity & 0xFF) == 0) {
+    // Another string still holds the key: its note goes on.
+    if (holders > 1) {
+      --holders;
+      return kMidiOk;
+    }
+    holders = 0;
+    return Send(0x90 + channel, note, 0);
+  }
+  // A key held already is played again: ended first, so that each note on keeps one note off (a
+  // device that stacks notes of one key would otherwise keep one sounding).
+  if (holders > 0) Send(0x90 + channel, note, 0);
+  if (holders < 0xFFFF) ++holders;
   return Send(0x90 + channel, note, velocity);
+}
+
+int MidiPort::Holders(int channel, int note) const {
+  if (channel < 0 || channel >= kChannels || note < 0 || note >= kKeys) return 0;
+  return holders_[channel][note];
 }
 
 int MidiPort::AllNotesOff(int channel) { return Send(0xB0 + channel, 123, 0); }

@@ -1,6 +1,7 @@
 // The program's one MIDI output port: which device to use, the instrument of every channel, and the
 // channel messages the program sends (note on and off, program change, volume, all notes off, pitch
-// bend). It keeps no list of sounding notes; each string remembers its own.
+// bend). Each string remembers its own note; the port counts, per channel and key, how many strings
+// hold that key, so that one string's note off does not end the note another string still holds.
 #pragma once
 
 #include <memory>
@@ -74,16 +75,26 @@ class MidiPort {
   // After a change of device: channel by channel, its program and then `volume`, so that the new
   // device plays as the old one did.
   void ResendChannels(int volume);
-  // Note on; velocity 0 ends the note.
+  // Note on; velocity 0 ends the note. Two strings may hold one key of a channel: a note on for a
+  // key already held restarts it (a note off right before the note on), and a note off goes out
+  // only when the last string holding the key lets go. So every note on that goes out has exactly
+  // one note off after it, and no note is cut short by another's end.
   int NoteOn(int channel, int note, int velocity);
+  // How many note ons of the key wait for their note off: the strings that hold it.
+  int Holders(int channel, int note) const;
   // Control change 123.
   int AllNotesOff(int channel);
   // The bend's high 7 bits are `value` (64 is the centre), its low 7 bits 0.
   int PitchBend(int channel, int value);
 
  private:
+  static constexpr int kKeys = 128;
+
   MidiOutService& service_;
   MidiSendListener* listener_ = nullptr;
+  // The strings holding each key of each channel (0..15, 0..127), whatever device is open: a
+  // change of device ends the sound, not the strings' notes, which still end one by one.
+  unsigned short holders_[kChannels][kKeys] = {};
 };
 
 }  // namespace tamble

@@ -67,6 +67,10 @@
         <source>不明な引数です: %1</source>
         <translation>unknown argument: %1</translation>
     </message>
+    <message>
+        <source>開くモデルファイル (省略すると前回のファイル)。</source>
+        <translation>The model file to open (without it, the last one).</translation>
+    </message>
 </context>
 <context>
     <name>CreationSettings</name>
@@ -113,6 +117,31 @@ Move the balls until they play, then choose this again.</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 には書き出せません: 拡張子 .%2 の形式では書き出せません。
+書き出せる形式: %3</source>
+        <translation>Cannot export to %1: there is no kind of file with the extension .%2.
+The kinds are: %3</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Tamble はもう動いています</source>
+        <translation>Tamble is already running</translation>
+    </message>
+    <message>
+        <source>Tamble はもう動いています。そのウィンドウを前に出しました</source>
+        <translation>Tamble is already running; its window was brought to the front</translation>
+    </message>
+    <message>
+        <source>Tamble はもう動いています。そのウィンドウを前に出し、%1 を開くよう頼みました</source>
+        <translation>Tamble is already running; its window was brought to the front and asked to open %1</translation>
     </message>
 </context>
 <context>
@@ -211,6 +240,14 @@ Move the balls until they play, then choose this again.</translation>
         <source>演奏が長すぎて覚えきれず、始めの部分は書き出していません</source>
         <translation>the performance was too long to keep whole; its beginning was not written</translation>
     </message>
+    <message>
+        <source>--output の %1 は演奏するモデルファイルそのものです。上書きしません</source>
+        <translation>--output %1 is the model file being played; it is not overwritten</translation>
+    </message>
+    <message>
+        <source>--output の %1 は設定ファイルそのものです。上書きしません</source>
+        <translation>--output %1 is the settings file; it is not overwritten</translation>
+    </message>
 </context>
 <context>
     <name>SoundWindow</name>
@@ -273,10 +310,6 @@ Move the balls until they play, then choose this again.</translation>
 <context>
     <name>tamble::AboutBox</name>
     <message>
-        <source>Version %1.%2%3</source>
-        <translation>Version %1.%2%3</translation>
-    </message>
-    <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>About Tamble</translation>
     </message>
@@ -292,6 +325,10 @@ Move the balls until they play, then choose this again.</translation>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Version %1.%2.%3</source>
+        <translation>Version %1.%2.%3</translation>
     </message>
 </context>
 <context>
@@ -424,6 +461,16 @@ Move the balls until they play, then choose this again.</translation>
         <translation>Cannot write to %1
 %2</translation>
     </message>
+    <message>
+        <source>設定ファイル %1 は大きすぎる (%2 MB) ので読みませんでした。既定の設定を使います</source>
+        <translation>The settings file %1 is too large (%2 MB) to be read; the default settings are used</translation>
+    </message>
+    <message>
+        <source>設定ファイル %1 は大きすぎる (%2 MB) ので読みませんでした。
+既定の設定で動かし、このファイルはそのまま残して書き換えません。</source>
+        <translation>The settings file %1 is too large (%2 MB) to be a settings file, so it was not read.
+Tamble runs with the default settings and leaves the file as it is.</translation>
+    </message>
 </context>
 <context>
     <name>tamble::MainWindow</name>
@@ -459,10 +506,6 @@ Move the balls until they play, then choose this again.</translation>
         <source>紐を切る(&amp;C)</source>
         <comment>mouse submenu: whether dragging a ball tears strings</comment>
         <translation>&amp;Cut Strings</translation>
-    </message>
-    <message>
-        <source>3D化</source>
-        <translation>&amp;3D Mode</translation>
     </message>
     <message>
         <source>紐を切る(&amp;C)</source>
@@ -565,6 +608,10 @@ Move the balls until they play, then choose this again.</translation>
         <source>MIDI入力「%1」が見つかりません。MIDI入力なしで始めます。</source>
         <translation>The MIDI input &quot;%1&quot; is not there. Tamble starts without a MIDI input.</translation>
     </message>
+    <message>
+        <source>&amp;3D化</source>
+        <translation>&amp;3D Mode</translation>
+    </message>
 </context>
 <context>
     <name>tamble::ParameterWindow</name>
@@ -648,12 +695,12 @@ Move the balls until they play, then choose this again.</translation>
         <translation>&lt;none&gt;</translation>
     </message>
     <message>
-        <source>スケール</source>
-        <translation>Scale</translation>
+        <source>スケール(&amp;S)</source>
+        <translation>&amp;Scale</translation>
     </message>
     <message>
-        <source>キー</source>
-        <translation>Key</translation>
+        <source>キー(&amp;K)</source>
+        <translation>&amp;Key</translation>
     </message>
     <message>
         <source>仮想MIDI入力 (Tamble)</source>
@@ -723,6 +770,10 @@ Move the balls until they play, then choose this again.</translation>
 %2</source>
         <translation>Cannot write to %1
 %2</translation>
+    </message>
+    <message>
+        <source>%1 はモデルファイルではありません</source>
+        <translation>%1 is not a Tamble model file</translation>
     </message>
 </context>
 </TS>

@@ -57,7 +57,8 @@ int IntOr(const std::string& text, int fallback) {
   return TryParseInt(text, &value) ? value : fallback;
 }
 
-ModelFileContents ParseModelFile(const std::vector<std::string>& lines) {
+// Nothing when no line is the header of the balls: then the file is no model file.
+std::optional<ModelFileContents> ParseModelFile(const std::vector<std::string>& lines) {
   enum class Section { kBeforeBalls, kBalls, kStrings };  // entered only forwards
   ModelFileContents contents;
   Section section = Section::kBeforeBalls;
@@ -92,6 +93,7 @@ ModelFileContents ParseModelFile(const std::vector<std::string>& lines) {
       }
     }
   }
+  if (section == Section::kBeforeBalls) return std::nullopt;
   return contents;
 }
 
@@ -102,12 +104,17 @@ void AppendLine(std::string* text, const std::string& line) {
 
 }  // namespace
 
+NotModelFileError::NotModelFileError(const std::string& path)
+    : std::runtime_error(path + " is not a Tamble model file"), path_(path) {}
+
 std::optional<ModelFileContents> ReadModelFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, &bytes)) return std::nullopt;  // no such file: nothing to load or report
   const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
   if (lines.empty()) return std::nullopt;
-  return ParseModelFile(lines);
+  std::optional<ModelFileContents> contents = ParseModelFile(lines);
+  if (!contents) throw NotModelFileError(path);
+  return contents;
 }
 
 bool LoadModelFile(Structure& model, const std::string& path) {
@@ -118,6 +125,9 @@ bool LoadModelFile(Structure& model, const std::string& path) {
 }
 
 void ApplyModelFile(Structure& model, const ModelFileContents& contents) {
+  // The strings about to go end their notes first: none may be left sounding, nor held in the
+  // port's count of who holds a key.
+  for (auto& string : model.strings) model.SilenceString(*string);
   model.Clear();
   for (const auto& ball : contents.balls) model.AddBall(ball.x, ball.y, ball.z);
   // What JoinBalls does on a model without cut strings: a pair of balls that do not both exist is

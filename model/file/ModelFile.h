@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,17 +24,31 @@ struct ModelFileContents {
   std::vector<std::pair<int, int>> strings;
 };
 
+// A file that holds lines but not one "[Node]" line: some other kind of file (a text, a picture, a
+// MIDI file), which must not be taken for an empty model and then be overwritten by one. what()
+// names the path.
+class NotModelFileError : public std::runtime_error {
+ public:
+  explicit NotModelFileError(const std::string& path);
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Reads and parses a model file, touching no model, so that the slow part of loading needs no lock.
 // Nothing when there is no such file or it holds no line at all (then there is nothing to load).
-// Throws FileError naming the path and the reason when the file is there but cannot be read.
+// Throws FileError naming the path and the reason when the file is there but cannot be read, and
+// NotModelFileError when it holds lines but no "[Node]" line.
 std::optional<ModelFileContents> ReadModelFile(const std::string& path);
 
-// Replaces the balls and strings of `model` with those of a file read by ReadModelFile; parameters
-// and transient state stay.
+// Replaces the balls and strings of `model` with those of a file read by ReadModelFile, ending the
+// notes of its sounding strings first; parameters and transient state stay.
 void ApplyModelFile(Structure& model, const ModelFileContents& contents);
 
 // Reads a model file into `model`. Returns whether it replaced the model: a file that is missing or
-// has no lines leaves it. Throws FileError when the file cannot be read.
+// has no lines leaves it. Throws FileError when the file cannot be read and NotModelFileError when
+// it is no model file; the model is left as it was then.
 bool LoadModelFile(Structure& model, const std::string& path);
 
 // Compacts `model` (Structure::Compact) and returns the text its file holds.

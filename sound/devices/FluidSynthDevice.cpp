@@ -2,12 +2,16 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "sound/PeakLimiter.h"
 #include "sound/devices/QuietAudio.h"
 #include "sound/devices/SoundFontSearch.h"
+#include "sound/devices/WavFileWriter.h"
 
 #ifdef TAMBLE_HAVE_SDL2
 #include <SDL.h>
@@ -120,6 +124,9 @@ void StopSdlAudio() {
 // dropped, so that a load that never ends can't eat memory.
 constexpr size_t kMaxPending = 4096;
 
+// The file FluidSynth's own "file" driver would write when none is named.
+constexpr const char* kDefaultAudioFile = "fluidsynth.wav";
+
 }  // namespace
 
 // --- The device ----------------------------------------------------------------------------------
@@ -127,13 +134,46 @@ constexpr size_t kMaxPending = 4096;
 struct FluidSynthOutput::State {
   ~State() {
     if (loader.joinable()) loader.join();
-    // The driver goes before the synthesizer: it calls into it from its own thread.
+    // The outputs go before the synthesizer: they call into it from their own threads.
+    file_stop = true;
+    if (file_writer.joinable()) file_writer.join();
     if (driver) delete_fluid_audio_driver(driver);
     if (sdl_started) StopSdlAudio();
   }
 
+  // The audio driver's callback: the synthesizer's next frames, limited, into the driver's left
+  // and right buffers (FluidSynth mixes the effects into them, as its own drivers have it do).
+  static int RenderLimited(void* data, int frames, int, float*[], int outputs, float* out[]) {
+    auto* state = static_cast<State*>(data);
+    if (outputs < 2) return FLUID_FAILED;
+    state->engine->Render(frames, out[0], out[1]);
+    state->limiter.Process(out[0], out[1], frames, 1);
+    return FLUID_OK;
+  }
+
+  // The "file" output: in real time, a period at a time, what the synthesizer plays, limited, into
+  // a WAV file, until file_stop.
+  void WriteFile(std::unique_ptr<WavFileWriter> wav) {
+    std::vector<float> left(kFilePeriodSize);
+    std::vector<float> right(kFilePeriodSize);
+    const auto period =
+        std::chrono::microseconds(int64_t{kFilePeriodSize} * 1'000'000 / kSynthSampleRate);
+    auto next = std::chrono::steady_clock::now();
+    while (!file_stop) {
+      engine->Render(kFilePeriodSize, left.data(), right.data());
+      limiter.Process(left.data(), right.data(), kFilePeriodSize, 1);
+      wav->Write(left.data(), right.data(), kFilePeriodSize);
+      next += period;
+      std::this_thread::sleep_until(next);
+    }
+  }
+
   std::unique_ptr<FluidSynthEngine> engine;
+  // Keeps the output under full scale; touched only by the thread that renders.
+  PeakLimiter limiter{kSynthSampleRate};
   fluid_audio_driver_t* driver = nullptr;
+  std::thread file_writer;  // the "file" output, in place of a driver
+  std::atomic<bool> file_stop{false};
   bool sdl_started = false;
   std::thread loader;
 
@@ -156,30 +196,35 @@ int FluidSynthOutput::Open(const SystemMidiOptions& options, std::unique_ptr<Mid
   state->engine = std::make_unique<FluidSynthEngine>();
   if (!state->engine->Ready()) return kMidiError;
   fluid_settings_t* settings = state->engine->impl().settings;
-  fluid_synth_t* synth = state->engine->impl().synth;
-  if (!options.audio_file.empty()) {
-    fluid_settings_setstr(settings, "audio.file.name", options.audio_file.c_str());
-  }
 
-  // The driver is started before the SoundFont is in: until then the synthesizer plays silence.
+  // The output is started before the SoundFont is in: until then the synthesizer plays silence.
+  // Every output plays through the limiter: FluidSynth's drivers call back for each period, and the
+  // "file" output is the program's own (FluidSynth's file driver has no such call).
   for (const std::string& name : AudioDriverCandidates(options.audio_driver)) {
+    if (name == "file") {
+      auto wav = std::make_unique<WavFileWriter>(
+          options.audio_file.empty() ? kDefaultAudioFile : options.audio_file, kSynthSampleRate);
+      if (!wav->IsOpen()) continue;
+      State* s = state.get();
+      state->file_writer =
+          std::thread([s, w = std::move(wav)]() mutable { s->WriteFile(std::move(w)); });
+      break;
+    }
     if (!name.empty() &&
         fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
       continue;  // a driver this FluidSynth doesn't have
     }
     const bool sdl = name == "sdl2";
     if (sdl && !StartSdlAudio()) continue;
-    // Writing to a file needs no low latency: larger periods wake the writer far less often.
-    fluid_settings_setint(settings, "audio.period-size",
-                          name == "file" ? kFilePeriodSize : kSynthPeriodSize);
-    state->driver = new_fluid_audio_driver(settings, synth);
+    fluid_settings_setint(settings, "audio.period-size", kSynthPeriodSize);
+    state->driver = new_fluid_audio_driver2(settings, &State::RenderLimited, state.get());
     if (state->driver) {
       state->sdl_started = sdl;
       break;
     }
     if (sdl) StopSdlAudio();
   }
-  if (!state->driver) {
+  if (!state->driver && !state->file_writer.joinable()) {
     SoundDebugLog("built-in synthesizer", "no audio driver started");
     return kMidiError;
   }

@@ -21,7 +21,8 @@ inline constexpr const char* kBuiltInSynthName = "内蔵シンセサイザー (F
 constexpr int kSynthSampleRate = 48000;  // Hz, the usual rate of desktop sound servers
 constexpr int kSynthPeriodSize = 256;    // frames
 constexpr int kSynthPeriods = 4;
-// Periods of FluidSynth's "file" driver, which writes a WAV file (tests and recordings): 170.7 ms.
+// Periods of the "file" audio output, which writes a WAV file in real time (tests and recordings):
+// 170.7 ms.
 constexpr int kFilePeriodSize = 8192;  // frames
 
 // A FluidSynth synthesizer with the program's settings that plays short messages. It has no audio
@@ -55,8 +56,8 @@ class FluidSynthEngine {
 // PulseAudio, ALSA, then SDL. Never JACK by itself: with no server it would try to start one.
 std::vector<std::string> AudioDriverCandidates(const std::string& requested);
 
-// The built-in synthesizer opened as an output device. Opening finds the SoundFont and starts the
-// audio driver at once (so that a missing SoundFont or audio device fails the open), and loads the
+// The built-in synthesizer opened as an output device, playing through a peak limiter (so that many
+// loud notes at once do not clip). Opening finds the SoundFont and starts the audio driver at once (so that a missing SoundFont or audio device fails the open), and loads the
 // SoundFont in the background: a large one takes most of a second, and the program must not wait.
 // Messages sent meanwhile are kept and played, in order, as soon as the SoundFont is in.
 class FluidSynthOutput : public MidiOutput {

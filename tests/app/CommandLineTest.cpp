@@ -20,7 +20,7 @@ class CommandLineTest : public QObject {
     QTest::newRow("help names the program")
         << QStringList{"--help"} << int(Action::PrintHelp) << "tamble";
     QTest::newRow("version") << QStringList{"--version"} << int(Action::PrintVersion)
-                             << "Tamble 1.0.1.0\n";
+                             << "Tamble 1.0.1\n";
     QTest::newRow("help wins over version")
         << QStringList{"--version", "--help"} << int(Action::PrintHelp) << "--help";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Fail) << "bogus";

@@ -156,7 +156,7 @@ class EntryTest : public QObject {
     QTest::addColumn<int>("exit_code");
     QTest::addColumn<QString>("out_contains");
     QTest::addColumn<QString>("err_contains");
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tamble 1.0.1.0\n"
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Tamble 1.0.1\n"
                              << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--version"
                           << "";

@@ -5,10 +5,12 @@
 // gives; and the language chosen in the menu is kept for the next start, and only then.
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <functional>
 
@@ -247,6 +249,36 @@ class InterfaceLanguageTest : public QObject {
                             "&Pause", "-", "E&xit"}));
       QCOMPARE(texts(HelpMenu(main)), QStringList({"&Contents", "&About Tamble"}));
     }
+  }
+
+  // The settings menu's items, the language items and the sound window's device, scale and key
+  // labels all have an access key in both languages (a label's leads to its list).
+  void TheSettingsAndTheSoundWindowHaveAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ja") << "ja";
+    QTest::newRow("en") << "en";
+  }
+  void TheSettingsAndTheSoundWindowHaveAccessKeys() {
+    QFETCH(QString, language);
+    const LanguageScope scope(LanguageOfRow(language));
+    Program p;
+    p.Start();
+    MainWindow& main = p.Main();
+    const QRegularExpression access_key(QStringLiteral("&[^&\\s]"));
+    QStringList missing;
+    for (QMenu* menu : MenuTree(SettingsMenu(main))) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && !action->text().contains(access_key)) {
+          missing << action->text();
+        }
+      }
+    }
+    SoundWindow& sound = *p.windows->sound_window;
+    for (QLabel* label : {sound.device_label, sound.scale_label, sound.key_label}) {
+      if (!label->text().contains(access_key) || !label->buddy()) missing << label->text();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    p.Stop();
   }
 
   // A language chosen in the menu shows at once, in every window, exactly as a start in that

@@ -2,7 +2,8 @@
 // the tool windows stay above the main window, also when it covers the screen without title bar,
 // and below the program's dialogs and message boxes; the main window keeps its place after a
 // message box at start and comes back reachable when it was larger than the screen; starting the
-// program again brings the running copy to the front.
+// program again brings the running copy to the front, and has it open the file it was given; and
+// switching the language leaves every tool window where it is.
 //
 // Needs Xvfb, openbox, xdotool, xprop and xwininfo (scripts/setup-deps installs them); skipped when
 // one is missing. The display is the first free one of TAMBLE_XVFB_DISPLAYS ("first-last",
@@ -83,6 +84,8 @@ class WindowManagerTest : public QObject {
   void TheMainWindowKeepsItsPlaceAfterAMessageBoxAtStart();
   void AWindowLargerThanTheScreenComesBackReachable();
   void StartingAgainBringsTheRunningCopyToTheFront();
+  void StartingAgainWithAFileOpensItInTheRunningCopy();
+  void ALanguageSwitchLeavesTheToolWindowsWhereTheyAre();
 
  private:
   // --- The display and its tools -----------------------------------------------------------------
@@ -508,6 +511,71 @@ void WindowManagerTest::StartingAgainBringsTheRunningCopyToTheFront() {
   QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), main, kWaitMs);
   Screenshot("brought-to-the-front");
   QCOMPARE(first->process.state(), QProcess::Running);
+}
+
+void WindowManagerTest::StartingAgainWithAFileOpensItInTheRunningCopy() {
+  quint32 main = 0;
+  quint32 param = 0;
+  auto first = StartWithParameterWindow(&main, &param);
+  QVERIFY(main && param);
+  const QString model = Home() + QStringLiteral("/triangle.DAT");
+  {
+    QFile file(model);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[Node]\r\n100\t120\t500\r\n160\t120\t500\r\n130\t180\t500\r\n"
+        "[Bond]\r\n0\t1\r\n1\t2\r\n2\t0\r\n");
+  }
+  auto second = NewCopy();
+  second->process.setArguments({model});
+  second->process.setProcessChannelMode(QProcess::SeparateChannels);
+  second->Start();
+  QVERIFY(second->Ended(kWaitMs));
+  QCOMPARE(second->process.exitCode(), 255);
+  const QString said = QString::fromLocal8Bit(second->process.readAllStandardError());
+  QCOMPARE(said.count('\n'), 1);
+  QVERIFY2(said.contains(model), qPrintable(said));
+  // The running copy shows the file in its title, in front.
+  QTRY_VERIFY_WITH_TIMEOUT(Tool("xprop", {"-id", QString::number(main), "_NET_WM_NAME"})
+                               .contains(QStringLiteral("<%1>").arg(model)),
+                           kWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), main, kWaitMs);
+  Screenshot("opened-by-a-second-start");
+  first->Terminate();
+  QVERIFY(first->Ended(kWaitMs));
+  QCOMPARE(Setting("LastFile"), model);
+}
+
+void WindowManagerTest::ALanguageSwitchLeavesTheToolWindowsWhereTheyAre() {
+  quint32 main = 0;
+  quint32 param = 0;
+  auto copy = StartWithParameterWindow(&main, &param);
+  QVERIFY(main && param);
+  Activate(main);
+  Keys({"alt+s", "s"});
+  const quint32 sound = WaitForWindow(copy->Pid(), QStringLiteral("^サウンド設定$"));
+  Activate(main);
+  Keys({"alt+s", "d"});
+  const quint32 design = WaitForWindow(copy->Pid(), QStringLiteral("^デザイン$"));
+  QVERIFY(sound && design);
+  QTest::qWait(500);
+  const QList<quint32> tools = {param, sound, design};
+  QList<QPoint> places;
+  for (quint32 window : tools) places << Geometry(window).frame.topLeft();
+  Screenshot("before-the-language-switch");
+  // To English and back, twice: the first switch is the one that moved them.
+  for (const QString key : {"e", "j", "e", "j"}) {
+    Activate(main);
+    Keys({"alt+s", "l", key});
+    QCOMPARE(WaitForWindow(copy->Pid(), key == "e" ? QStringLiteral("^Parameters$")
+                                                   : QStringLiteral("^パラメータ$")),
+             param);
+    QTest::qWait(500);
+    Screenshot("after-the-switch-to-" + key);
+    for (int i = 0; i < tools.size(); ++i) {
+      QCOMPARE(Geometry(tools[i]).frame.topLeft(), places[i]);
+    }
+  }
 }
 
 QTEST_MAIN(WindowManagerTest)

@@ -17,9 +17,14 @@
 #include "export/MidiFileExport.h"
 #include "export/OfflineRender.h"
 #include "export/OggSerial.h"
+#include "model/HeadlessHost.h"
+#include "model/Random.h"
+#include "model/Structure.h"
 #include "tests/export/ExportTestSupport.h"
+#include "tests/export/ReferenceMidiFile.h"
 #include "tests/helpers/FileSizeLimit.h"
 #include "tests/helpers/TempFolder.h"
+#include "tests/helpers/TruePeak.h"
 
 namespace tamble {
 namespace {
@@ -117,14 +122,16 @@ TEST(Performance, ANoteStillSoundingEndsWhenTheSnapshotIsTaken) {
 
 // Two strings on one note: each note on keeps its note off, the last of which ends the file.
 TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
+  // Sent as they come, as a device other than the program's port might: the port itself ends a
+  // key before it plays it again.
   Played p;
-  p.At(2 * kSecond).NoteOn(0, 72, 90);
-  p.At(2'100'000).NoteOn(0, 72, 80);
-  p.At(2'500'000).NoteOn(0, 72, 0);
-  p.At(2'700'000).NoteOn(0, 72, 0);
-  p.At(2'900'000).NoteOn(0, 72, 0);  // one more than was played: left out
-  p.At(3'100'000).NoteOn(0, 50, 70);
-  p.At(3'200'000).NoteOn(0, 50, 70);
+  p.At(2 * kSecond).Send(0x90, 72, 90);
+  p.At(2'100'000).Send(0x90, 72, 80);
+  p.At(2'500'000).Send(0x90, 72, 0);
+  p.At(2'700'000).Send(0x90, 72, 0);
+  p.At(2'900'000).Send(0x90, 72, 0);  // one more than was played: left out
+  p.At(3'100'000).Send(0x90, 50, 70);
+  p.At(3'200'000).Send(0x90, 50, 70);
   p.At(3'300'000).AllNotesOff(0);  // ends both
   p.At(6 * kSecond);
   const Performance perf = p.Perform();
@@ -144,6 +151,43 @@ TEST(Performance, WithoutANoteThereIsNothingToWrite) {
   p.port.NoteOn(0, 60, 0);
   EXPECT_FALSE(PerformanceFrom(p.capture.Snapshot()).has_value());
   EXPECT_FALSE(p.capture.Snapshot().HasNotes());
+}
+
+// A render's span: from a given time, exactly as long as asked, whatever plays before or after.
+TEST(Performance, ASpanStartsWhereAskedAndLastsExactlyAsLong) {
+  Played p;
+  p.At(0).ProgramChange(0, 11);
+  p.At(1 * kSecond).NoteOn(0, 60, 100);  // before the span: only its channel's state counts
+  p.At(1'500'000).NoteOn(0, 60, 0);
+  p.At(1'600'000).ProgramChange(0, 20);
+  p.At(2'200'000).NoteOn(0, 64, 90);  // sounds across the span's end
+  p.At(2'300'000).NoteOn(1, 40, 80);
+  p.At(2'400'000).NoteOn(1, 40, 0);
+  p.At(3 * kSecond).NoteOn(0, 67, 70);  // starts at the very end: not in it
+  p.At(4 * kSecond).NoteOn(0, 64, 0);
+  p.At(5 * kSecond);
+  PerformanceSpan span;
+  span.start_us = 2 * kSecond;
+  span.length_us = 1 * kSecond;
+  const std::optional<Performance> perf = PerformanceFrom(p.capture.Snapshot(), span);
+  ASSERT_TRUE(perf.has_value());
+  EXPECT_EQ(perf->length_us, 1 * kSecond);
+  EXPECT_EQ(perf->tail_us, 0);
+  EXPECT_EQ(perf->start_on_capture_clock_us, 2 * kSecond);
+  EXPECT_EQ(perf->notes, 2u);
+  EXPECT_EQ(perf->start[0].program, 20);
+  const std::vector<std::pair<int64_t, uint32_t>> want = {{200'000, Msg(0x90, 64, 90)},
+                                                          {300'000, Msg(0x91, 40, 80)},
+                                                          {400'000, Msg(0x91, 40, 0)},
+                                                          {1 * kSecond, Msg(0x90, 64, 0)}};
+  ASSERT_EQ(perf->events.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(perf->events[i].time_us, want[i].first) << i;
+    EXPECT_EQ(perf->events[i].packed, want[i].second) << i;
+  }
+  // Nothing starts within a span after the last note: nothing to write.
+  span.start_us = 4 * kSecond;
+  EXPECT_FALSE(PerformanceFrom(p.capture.Snapshot(), span).has_value());
 }
 
 // --- MIDI ----------------------------------------------------------------------------------------
@@ -332,6 +376,36 @@ TEST(MidiFileExport, AtTheDefaultTempoTheFileIsAsItAlwaysWas) {
   EXPECT_EQ(marked.note_pulses, (std::vector<int64_t>{1920, 2016, 6432}));
 }
 
+// The file is written in one pass: the same bytes as libsmf wrote, for one track, many tracks and
+// a long performance alike; and its time grows in step with the events, where libsmf's grew with
+// their square (the benchmark export_bench measures it).
+TEST(MidiFileExport, WritesTheBytesLibsmfWrote) {
+  struct Case {
+    const char* name;
+    std::vector<Note> notes;
+  };
+  std::vector<Note> long_one;
+  for (int i = 0; i < 5000; ++i) {
+    long_one.push_back({kSecond + i * 30'000, kSecond + i * 30'000 + 400'000 + (i % 7) * 10'000,
+                        i % 3, 30 + (i * 7) % 90, 1 + i % 127});
+  }
+  const Case cases[] = {
+      {"one channel", {{2 * kSecond, 2'500'000, 0, 60, 100}}},
+      {"two channels, notes overlapping",
+       {{2 * kSecond, 2'400'000, 0, 72, 110}, {2'100'000, 3 * kSecond, 1, 45, 90}}},
+      {"three channels, fifteen thousand messages", long_one},
+  };
+  for (const Case& c : cases) {
+    Played p;
+    Play(p, c.notes, 0);
+    p.At(p.clock.now_us + 1000).PitchBend(0, 80);  // a change of bend after the notes began
+    const Performance perf = p.Perform();
+    const std::string reference = testing::ReferenceMidiFileBytes(perf);
+    ASSERT_FALSE(reference.empty()) << c.name;
+    EXPECT_TRUE(MidiFileBytes(perf) == reference) << c.name;
+  }
+}
+
 // --- Sound ---------------------------------------------------------------------------------------
 
 TEST(SoundFileExport, AWavHasItsLengthAndRateIsSilentBeforeTheFirstNoteAndSoundsWhileItPlays) {
@@ -353,6 +427,108 @@ TEST(SoundFileExport, AWavHasItsLengthAndRateIsSilentBeforeTheFirstNoteAndSounds
   EXPECT_EQ(sound.Peak(0, 0.99), 0.0f) << "silent before the first note";
   EXPECT_GT(sound.Peak(1.0, 1.5), 0.01f) << "the note sounds";
   EXPECT_LT(sound.Peak(3.3, 3.5), sound.Peak(1.0, 1.5) / 10) << "and fades after its note off";
+}
+
+// Many loud notes at once would pass full scale: the file keeps every sample, and every peak
+// between samples, at or under -1 dBFS.
+TEST(SoundFileExport, ABusyPerformanceIsLimitedUnderMinusOneDecibel) {
+  REQUIRE_SOUNDFONT();
+  Played p;
+  std::vector<Note> notes;
+  for (int n = 0; n < 24; ++n) {
+    notes.push_back({1 * kSecond + n * 10'000, 3 * kSecond, n % 2, 36 + 2 * n, 127});
+  }
+  Play(p, notes, 0);
+  Performance perf = p.Perform();
+  for (int channel = 0; channel < 2; ++channel) perf.start[size_t(channel)].volume = 127;
+
+  // Without the limiter the synthesizer's samples pass full scale.
+  FluidSynthEngine engine;
+  ASSERT_TRUE(engine.LoadSoundFont(soundfont));
+  for (int channel = 0; channel < 2; ++channel) {
+    engine.Play(Msg(0xC0 | channel, perf.start[size_t(channel)].program));
+    engine.Play(Msg(0xB0 | channel, 7, 127));
+  }
+  for (const TimedMessage& e : perf.events) {
+    if (e.packed >> 16 != 0) engine.Play(e.packed);
+  }
+  std::vector<float> raw(size_t(2 * 48000));
+  engine.RenderInterleaved(48000, raw.data());
+  ASSERT_GT(testing::LevelsOf(raw, 2).sample_peak, 1.0) << "a loud enough case";
+
+  TempFolder folder;
+  const std::string path = folder.File("busy.wav");
+  ExportPerformance(perf, ExportFormat::kWav, path, nullptr, soundfont);
+  const Sound sound(path);
+  ASSERT_TRUE(sound.ok);
+  const testing::Levels levels = testing::LevelsOf(sound.samples, 2);
+  EXPECT_EQ(levels.clipped, 0u);
+  EXPECT_LE(testing::ToDb(levels.true_peak), -1.0) << testing::ToDb(levels.true_peak);
+  EXPECT_GT(testing::ToDb(levels.sample_peak), -3.0) << "limited, not made quiet";
+}
+
+// The start ring, shaken now and then as a user would, never comes near full scale: rendered
+// through the limiter it is the synthesizer's own samples, each at its own time.
+TEST(OfflineRender, AModelThatDoesNotClipRendersSampleForSampleAsBefore) {
+  REQUIRE_SOUNDFONT();
+  Played p;
+  p.At(0).ProgramChange(0, 11);
+  p.port.ProgramChange(1, 39);
+  p.port.SetVolumeOfAllChannels(90);
+  HeadlessHost host(640, 480);
+  Structure ring(&host);
+  ring.midi_port = &p.port;
+  RandomSource random;
+  for (int i = 0; i < 12; ++i) {
+    const int y = 10 + random.Below(480 - 20);
+    const int x = 10 + random.Below(640 - 20);
+    ring.AddBall(x, y, 500);
+  }
+  for (int i = 0; i < 12; ++i) ring.JoinBalls(i, (i + 1) % 12);
+  for (int tick = 0; tick < 20 * 60; ++tick) {
+    if (tick % 200 == 0) ring.Shake(400);
+    p.At(kSecond + tick * 50'000);
+    ring.Step(true);
+  }
+  const Performance perf = p.Perform();
+  ASSERT_GT(perf.notes, 20u);
+
+  OfflineRender limited(perf, soundfont, "ring.wav");
+  std::vector<float> out;
+  std::vector<float> chunk(2 * 4096);
+  for (int n; (n = limited.Next(chunk.data(), 4096)) > 0;) {
+    out.insert(out.end(), chunk.begin(), chunk.begin() + 2 * n);
+  }
+  EXPECT_EQ(limited.LowestGain(), 1.0);
+  ASSERT_EQ(int64_t(out.size()), 2 * limited.TotalFrames());
+
+  // The synthesizer alone, each message at its own frame.
+  FluidSynthEngine engine;
+  ASSERT_TRUE(engine.LoadSoundFont(soundfont));
+  for (int channel = 0; channel < MidiPort::kChannels; ++channel) {
+    if (!perf.plays[size_t(channel)]) continue;
+    const ChannelState& state = perf.start[size_t(channel)];
+    engine.Play(Msg(0xC0 | channel, state.program));
+    engine.Play(Msg(0xB0 | channel, 7, state.volume));
+    engine.Play(Msg(0xE0 | channel, state.bend & 0x7F, state.bend >> 7));
+  }
+  std::vector<float> raw(out.size());
+  int64_t frame = 0;
+  for (size_t next = 0; frame < limited.TotalFrames();) {
+    while (next < perf.events.size() &&
+           OfflineRender::FrameAt(perf.events[next].time_us) <= frame) {
+      engine.Play(perf.events[next++].packed);
+    }
+    int64_t until = limited.TotalFrames();
+    if (next < perf.events.size()) {
+      until = std::min(until, OfflineRender::FrameAt(perf.events[next].time_us));
+    }
+    engine.RenderInterleaved(int(until - frame), &raw[size_t(2 * frame)]);
+    frame = until;
+  }
+  const testing::Levels levels = testing::LevelsOf(raw, 2);
+  EXPECT_LT(levels.true_peak, 0.5) << "far from full scale";
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], raw[i]) << i;
 }
 
 TEST(SoundFileExport, TheSameCaptureGivesTheSameBytesInEveryFormat) {

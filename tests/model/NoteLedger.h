@@ -2,7 +2,8 @@
 // note on with a velocity above 0 starts (channel, note); a note on with velocity 0 (or a note off)
 // ends it; all notes off (control 123) ends every note of its channel. Tests check with it that no
 // note is left hanging: every note it hears sounding belongs to a live string that sounds that note
-// on the open device.
+// on the open device; and that none is cut short: a note off never ends a key that a live string
+// still sounds (two strings may sound one key of a channel at once).
 #pragma once
 
 #include <cstdio>
@@ -29,6 +30,7 @@ class NoteLedger {
   // Reads the events recorded since the last call. Returns an empty text, or what was wrong.
   std::string Read(const MidiRecorder& midi) {
     std::string wrong;
+    ended_.clear();
     for (; next_ < midi.events.size(); ++next_) {
       const MidiRecorder::Event& e = midi.events[next_];
       if (e.kind == MidiRecorder::Event::kOpen) open_device_ = e.device;
@@ -53,7 +55,9 @@ class NoteLedger {
         sounding_.insert({e.device, channel, bytes[1]});
         ++notes_started_;
       } else if (kind == 0x90 || kind == 0x80) {
-        sounding_.erase({e.device, channel, bytes[1]});
+        if (sounding_.erase({e.device, channel, bytes[1]}) > 0) {
+          ended_.insert({e.device, channel, bytes[1]});
+        }
       } else if (kind == 0xB0 && bytes[1] == 0x7B) {
         for (auto it = sounding_.begin(); it != sounding_.end();) {
           it = it->device == e.device && it->channel == channel ? sounding_.erase(it)
@@ -85,6 +89,22 @@ class NoteLedger {
     return text;
   }
 
+  // The notes a note off read by the last Read ended on the open device that a live string of `m`
+  // still sounds there: a string whose note was cut short by another's note off. Empty when none.
+  std::string CutShort(const Structure& m) const {
+    std::string text;
+    for (const Note& n : ended_) {
+      if (open_device_ != n.device || sounding_.count(n) > 0) continue;
+      for (const auto& b : m.strings) {
+        if (b->alive && b->remain > 0 && b->channel == n.channel && b->note == n.note) {
+          text += "channel " + std::to_string(n.channel) + " note " + std::to_string(n.note) + "; ";
+          break;
+        }
+      }
+    }
+    return text;
+  }
+
   const std::set<Note>& Sounding() const { return sounding_; }
   std::optional<int> OpenDevice() const { return open_device_; }
   int NotesStarted() const { return notes_started_; }
@@ -96,6 +116,7 @@ class NoteLedger {
   int notes_started_ = 0;
   std::optional<int> open_device_;
   std::set<Note> sounding_;
+  std::set<Note> ended_;  // ended by a note off during the last Read
 };
 
 }  // namespace tamble::testing

@@ -1,7 +1,13 @@
 // Tamble --render: a model played without a window and written to a file. It needs no display and
 // no running copy's permission, writes no settings, gives the same bytes for the same inputs, says
-// what is wrong in one line with exit status 2, and plays exactly what the running program plays.
+// what is wrong in one line with exit status 2 (an output that is an input and a file that is no
+// model among it), plays exactly what the running program plays from its first tick for exactly
+// the seconds asked, and leaves no unfinished file when stopped by a signal.
+#include <sndfile.h>
+#include <unistd.h>
+
 #include <QProcess>
+#include <csignal>
 
 #include "model/Random.h"
 #include "render/HeadlessRender.h"
@@ -37,7 +43,7 @@ QByteArray ReadFile(const QString& path) {
 
 // One note as a MIDI file or a capture has it.
 struct Heard {
-  int tick;  // 50 ms ticks after the first note
+  int tick;  // 50 ms ticks after the first tick
   int channel, note, velocity;
   bool operator<(const Heard& o) const {
     return std::tie(tick, channel, note, velocity) <
@@ -57,9 +63,9 @@ std::vector<Heard> NotesOfMidiFile(const QString& path, QStringList* rows_out = 
   for (const QString& row : rows) {
     const QStringList f = row.split(QStringLiteral(", "));
     if (f.size() < 6 || f[2] != QLatin1String("Note_on_c") || f[5].toInt() == 0) continue;
-    // 960 pulses per 500 ms quarter note; the file starts one second before the first note.
+    // 960 pulses per 500 ms quarter note; the file starts with the model's first tick.
     const double ms = f[1].toDouble() * 500.0 / 960.0;
-    notes.push_back({qRound((ms - 1000.0) / 50.0), f[3].toInt(), f[4].toInt(), f[5].toInt()});
+    notes.push_back({qRound(ms / 50.0), f[3].toInt(), f[4].toInt(), f[5].toInt()});
   }
   std::sort(notes.begin(), notes.end());
   return notes;
@@ -186,6 +192,138 @@ class RenderTest : public QObject {
     QCOMPARE(r.exit_code, 2);
     QCOMPARE(r.err.count('\n'), 1);
     QVERIFY2(r.err.contains(names), qPrintable(r.err));
+    QCOMPARE(QDir(work_.path()).entryList(QDir::Files), QStringList({"square.DAT"}));
+  }
+
+  // An output that is an input, however named, is refused before anything is written: the model
+  // and the settings file stay as they were.
+  void AnOutputThatIsAnInputIsRefused_data() {
+    QTest::addColumn<QString>("output");  // %MODEL% and %SETTINGS% are the inputs
+    QTest::addColumn<bool>("named_settings");
+    QTest::newRow("the model itself") << "%MODEL%" << false;
+    QTest::newRow("the model by a longer name") << "%WORK%/./sub/../m.mid" << false;
+    QTest::newRow("the model through a link") << "%WORK%/link.mid" << false;
+    QTest::newRow("the model by a hard link") << "%WORK%/hard.mid" << false;
+    QTest::newRow("the settings file named") << "%SETTINGS%" << true;
+    QTest::newRow("the usual settings file") << "%SETTINGS%" << false;
+  }
+  void AnOutputThatIsAnInputIsRefused() {
+    QFETCH(QString, output);
+    QFETCH(bool, named_settings);
+    const QString model = Model("m.mid", kSquareModel);
+    QVERIFY(QDir(work_.path()).mkpath("sub"));
+    QVERIFY(QFile::link(model, work_.filePath("link.mid")));
+    QVERIFY(::link(QFile::encodeName(model).constData(),
+                   QFile::encodeName(work_.filePath("hard.mid")).constData()) == 0);
+    // A settings file that could be taken for a sound file.
+    const QString settings =
+        named_settings ? work_.filePath("s.wav") : home_.filePath(QLatin1String(kSettingsFileName));
+    const QByteArray settings_text = "[Parameters]\r\nmax_speed=1\r\n";
+    WriteFile(settings, settings_text);
+    if (!named_settings) QVERIFY(QFile::link(settings, work_.filePath("usual.wav")));
+    output.replace("%MODEL%", model)
+        .replace("%WORK%", work_.path())
+        .replace("%SETTINGS%", named_settings ? settings : work_.filePath("usual.wav"));
+    QStringList arguments{"--render", model, "--seconds", "2", "--output", output};
+    if (named_settings) arguments << "--settings" << settings;
+    const QStringList before = QDir(work_.path()).entryList(QDir::Files | QDir::System);
+    const Result r = Run(arguments);
+    QCOMPARE(r.exit_code, 2);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(QDir::toNativeSeparators(output)), qPrintable(r.err));
+    QCOMPARE(ReadFile(model), QByteArray(kSquareModel));
+    QCOMPARE(ReadFile(settings), settings_text);
+    QCOMPARE(QDir(work_.path()).entryList(QDir::Files | QDir::System), before);
+  }
+
+  // A file that holds no "[Node]" line is no model: exit 2 with one line naming it, not "played
+  // nothing".
+  void AFileThatIsNoModelIsAProblem() {
+    const QString text = Model("notes.DAT", "dear diary\r\n");
+    const Result r = Run({"--render", text, "--seconds", "2", "--output", work_.filePath("o.mid")});
+    QCOMPARE(r.exit_code, 2);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(text) && r.err.contains("モデルファイルではありません"),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(work_.filePath("o.mid")));
+  }
+
+  // The file starts with the first tick and lasts exactly the seconds asked for, whatever the
+  // model plays.
+  void AFileLastsExactlyTheSecondsAsked_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<double>("seconds");
+    for (const char* extension : {"mid", "wav"}) {
+      for (double seconds : {3.0, 8.0, 12.5}) {
+        QTest::addRow("%s, %g s", extension, seconds) << QString::fromLatin1(extension) << seconds;
+      }
+    }
+  }
+  void AFileLastsExactlyTheSecondsAsked() {
+    QFETCH(QString, extension);
+    QFETCH(double, seconds);
+    const QString model = Model("square.DAT", kSquareModel);
+    const QString output = work_.filePath("o." + extension);
+    const Result r =
+        Run({"--render", model, "--seconds", QString::number(seconds), "--output", output});
+    QCOMPARE(r.exit_code, 0);
+    if (extension == "wav") {
+      SF_INFO info{};
+      SNDFILE* sound = sf_open(QFile::encodeName(output).constData(), SFM_READ, &info);
+      QVERIFY(sound);
+      sf_close(sound);
+      QCOMPARE(info.frames, sf_count_t(qRound64(seconds * 48000)));
+    } else {
+      QStringList rows;
+      const std::vector<Heard> notes = NotesOfMidiFile(output, &rows);
+      QVERIFY(!notes.empty());
+      QVERIFY(notes.front().tick < 20);  // the square sounds within its first second
+      // 1920 pulses a second; every track ends exactly there, and nothing comes after.
+      const QString end = QString::number(qRound64(seconds * 1920));
+      int tracks = 0;
+      for (const QString& row : rows) {
+        const QStringList f = row.split(QStringLiteral(", "));
+        if (f.size() < 3 || f[0] == "0") continue;
+        QVERIFY2(f[1].toLongLong() <= end.toLongLong(), qPrintable(row));
+        if (f[2] == "End_track") {
+          QCOMPARE(f[1], end);
+          ++tracks;
+        }
+      }
+      QVERIFY(tracks >= 1);
+    }
+  }
+
+  // Stopped by Ctrl+C or a termination signal while it writes, a render leaves no unfinished file
+  // behind, and ends as that signal ends a program.
+  void AStoppedRenderLeavesNoFile_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("SIGTERM, wav") << int(SIGTERM) << "wav";
+    QTest::newRow("SIGINT, ogg") << int(SIGINT) << "ogg";
+  }
+  void AStoppedRenderLeavesNoFile() {
+    QFETCH(int, signal_number);
+    QFETCH(QString, extension);
+    const QString model = Model("square.DAT", kSquareModel);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAMBLE_HOME", home_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("DISPLAY");
+    process.setProcessEnvironment(env);
+    // An hour of sound takes a while to write.
+    process.start(QStringLiteral(TAMBLE_EXE), {"--render", model, "--seconds", "3600", "--output",
+                                               work_.filePath("long." + extension)});
+    QVERIFY(process.waitForStarted());
+    auto unfinished = [this] {
+      return QDir(work_.path()).entryList({"*.tmp"}, QDir::Files).size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(unfinished() > 0 || process.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(unfinished() > 0, "the render ended before it wrote anything");
+    ::kill(static_cast<pid_t>(process.processId()), signal_number);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);  // ended by the signal
     QCOMPARE(QDir(work_.path()).entryList(QDir::Files), QStringList({"square.DAT"}));
   }
 
@@ -322,15 +460,13 @@ class RenderTest : public QObject {
     std::vector<Heard> live;
     for (const TimedMessage& m : main.Capture().Snapshot().Messages()) {
       if (m.time_us <= shown_at || (m.packed & 0xF0) != 0x90 || (m.packed >> 16) == 0) continue;
-      live.push_back({static_cast<int>((m.time_us - shown_at) / 50'000),
+      // Counted from the first tick, as the file counts them: tick 1 is the file's tick 0.
+      live.push_back({static_cast<int>((m.time_us - shown_at) / 50'000) - 1,
                       static_cast<int>(m.packed & 0x0F), static_cast<int>(m.packed >> 8 & 0x7F),
                       static_cast<int>(m.packed >> 16 & 0x7F)});
     }
     QVERIFY(live.size() >= 20);
-    // Counted from the first note, as the file counts them.
     std::sort(live.begin(), live.end());
-    const int first_tick = live.front().tick;
-    for (Heard& h : live) h.tick -= first_tick;
 
     const QString output = work_.filePath("rendered.mid");
     const Result r = Run({"--render", model, "--seconds", QString::number(kTicks * 0.05),

@@ -175,6 +175,7 @@ class SettingsFileTest : public QObject {
     ini.CommitWrites();
     QCOMPARE(Contents(),
              QByteArray("[General]\nVersion=90\nWinLeft=3\n\n[Design]\nBgImage=a.png\n"));
+    QCOMPARE(ini.ReadInteger("General", "Version", 0), 90);
     // After the commit, writes go to the disk at once again.
     ini.WriteInteger("General", "WinTop", 4);
     QVERIFY(Contents().contains("WinTop=4"));
@@ -243,15 +244,67 @@ class SettingsFileTest : public QObject {
     QCOMPARE(ini.ReadString("General", "LastFile", ""), QString(2046, QLatin1Char('b')));
   }
 
-  void ReadsSeeTheFileAsItIsNow() {
-    IniFile ini(path_);
-    ini.WriteInteger("General", "Version", 86);
+  // The file is read once: later reads answer from what was read, whatever happens to the file.
+  // A write goes on top of the file as it is then, keeping what another hand put in it meanwhile.
+  void TheFileIsReadOnceAndWritesKeepWhatOthersWrote() {
     Write("[General]\nVersion=90\n");
+    IniFile ini(path_);
     QCOMPARE(ini.ReadInteger("General", "Version", 0), 90);
-    // A write keeps what another hand put in the file meanwhile.
-    Write("[General]\nVersion=90\nMine=1\n");
+    Write("[General]\nVersion=91\n");
+    QCOMPARE(ini.ReadInteger("General", "Version", 0), 90);
+    QFile::remove(path_);
+    QCOMPARE(ini.ReadInteger("General", "Version", 0), 90);
+    // A write keeps what another hand put in the file meanwhile, and reads see the file written.
+    Write("[General]\nVersion=92\nMine=1\n");
     ini.WriteInteger("General", "WinState", 2);
+    QCOMPARE(Contents(), QByteArray("[General]\nVersion=92\nMine=1\nWinState=2\n"));
     QCOMPARE(ini.ReadInteger("General", "Mine", 0), 1);
+    QCOMPARE(ini.ReadInteger("General", "Version", 0), 92);
+  }
+
+  // A file larger than a settings file can be is not read (every read gives its default) and never
+  // written: it stays byte for byte as it was, whatever the program writes.
+  void AFileTooLargeIsNeitherReadNorWritten_data() {
+    QTest::addColumn<int>("junk_keys");
+    QTest::addColumn<bool>("too_large");
+    QTest::newRow("well under the limit") << 1000 << false;
+    QTest::newRow("over the limit") << 60000 << true;
+  }
+  void AFileTooLargeIsNeitherReadNorWritten() {
+    QFETCH(int, junk_keys);
+    QFETCH(bool, too_large);
+    QByteArray text = "[General]\nVersion=86\nWinWidth=900\n[Junk]\n";
+    for (int i = 0; i < junk_keys; ++i) text += "key" + QByteArray::number(i) + "=0123456789\n";
+    QCOMPARE(text.size() > IniFile::kLargestFile, too_large);
+    Write(text);
+    IniFile ini(path_);
+    QCOMPARE(ini.ReadInteger("General", "WinWidth", 640), too_large ? 640 : 900);
+    QCOMPARE(ini.TooLarge(), too_large);
+    ini.WriteInteger("General", "Version", 87);
+    ini.BeginWrites();
+    ini.WriteString("General", "LastFile", "x.DAT");
+    ini.CommitWrites();
+    if (too_large) {
+      QCOMPARE(Contents(), text);
+      QCOMPARE(ini.ReadString("General", "LastFile", "none"), QStringLiteral("none"));
+      const QString message = ini.TooLargeMessage();
+      QVERIFY2(message.contains(path_) && message.contains(" MB"), qPrintable(message));
+      QVERIFY(!ini.TooLargeMessage(true).contains('\n'));
+    } else {
+      QVERIFY(Contents().contains("Version=87\n"));
+      QCOMPARE(ini.ReadString("General", "LastFile", "none"), QStringLiteral("x.DAT"));
+    }
+  }
+
+  // Something that is no file but reads on and on is not read to its end.
+  void AnEndlessFileIsNotReadToItsEnd() {
+#ifdef Q_OS_LINUX
+    IniFile ini(QStringLiteral("/dev/zero"));
+    QCOMPARE(ini.ReadInteger("General", "Version", 5), 5);
+    QVERIFY(ini.TooLarge());
+#else
+    QSKIP("needs /dev/zero");
+#endif
   }
 
   void AFailedWriteNamesTheFileAndLeavesItWhole() {

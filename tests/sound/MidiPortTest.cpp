@@ -1,4 +1,5 @@
-// The MIDI port: the bytes of every message, what a closed port drops, opening and closing.
+// The MIDI port: the bytes of every message, what a closed port drops, opening and closing, and keys
+// held by more than one string.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,6 +194,68 @@ TEST(MidiPort, OpensTheChosenDeviceOrTheDefaultAndStaysClosedWhenRefused) {
       EXPECT_EQ(recorder.events.back().device, c.device_id);
     }
   }
+}
+
+// Two strings may hold one key of a channel: the second restarts it, and only the last to let go
+// ends it. On the wire every note on has exactly one note off after it.
+TEST(MidiPort, AKeyHeldByMoreThanOneStringEndsWithTheLast) {
+  struct Note {
+    int channel, note, velocity;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Note> calls;
+    std::vector<Bytes> want;
+  } cases[] = {
+      {"one string", {{0, 60, 100}, {0, 60, 0}}, {{0x90, 60, 100}, {0x90, 60, 0}}},
+      {"the second restarts the key; the first's end ends nothing",
+       {{0, 60, 100}, {0, 60, 90}, {0, 60, 0}, {0, 60, 0}},
+       {{0x90, 60, 100}, {0x90, 60, 0}, {0x90, 60, 90}, {0x90, 60, 0}}},
+      {"three strings",
+       {{1, 70, 80}, {1, 70, 81}, {1, 70, 0}, {1, 70, 82}, {1, 70, 0}, {1, 70, 0}},
+       {{0x91, 70, 80},
+        {0x91, 70, 0},
+        {0x91, 70, 81},
+        {0x91, 70, 0},
+        {0x91, 70, 82},
+        {0x91, 70, 0}}},
+      {"other channels and keys are other notes",
+       {{0, 60, 100}, {1, 60, 100}, {0, 61, 100}, {0, 60, 0}, {1, 60, 0}, {0, 61, 0}},
+       {{0x90, 60, 100},
+        {0x91, 60, 100},
+        {0x90, 61, 100},
+        {0x90, 60, 0},
+        {0x91, 60, 0},
+        {0x90, 61, 0}}},
+      {"a note off for a key no string holds goes out", {{0, 60, 0}}, {{0x90, 60, 0}}},
+  };
+  for (const Case& c : cases) {
+    MidiRecorder recorder;
+    MidiPort port(recorder);
+    port.Open();
+    for (const Note& n : c.calls) port.NoteOn(n.channel, n.note, n.velocity);
+    EXPECT_EQ(recorder.Messages(), c.want) << c.name;
+    EXPECT_EQ(port.Holders(0, 60), 0) << c.name;
+  }
+}
+
+// A change of device ends the sound, not the strings' notes: they still end one by one, and a
+// string that started its note on the new device keeps it until its own end.
+TEST(MidiPort, HoldersOutliveAChangeOfDevice) {
+  MidiRecorder recorder;
+  recorder.device_names = {"A", "B"};
+  MidiPort port(recorder);
+  port.Open();
+  port.NoteOn(0, 60, 100);  // string 1, on device A
+  port.Detach().reset();    // all notes off on A, which then closes
+  port.Attach(1, port.OpenDevice(1));
+  port.NoteOn(0, 60, 90);  // string 2, on device B
+  const size_t before = recorder.Messages().size();
+  port.NoteOn(0, 60, 0);  // string 1 ends: string 2 still sounds
+  EXPECT_EQ(recorder.Messages().size(), before);
+  port.NoteOn(0, 60, 0);
+  EXPECT_EQ(recorder.Messages().back(), (Bytes{0x90, 60, 0}));
+  EXPECT_EQ(recorder.events.back().device, 1);
 }
 
 TEST(MidiPort, NamesDevicesOrReportsAFailure) {

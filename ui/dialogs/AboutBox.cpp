@@ -34,7 +34,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place, Qt::
 
 QString VersionCaption(const std::optional<ProductVersion>& version) {
   if (!version) return QString();
-  return AboutBox::tr("Version %1.%2%3")
+  return AboutBox::tr("Version %1.%2.%3")
       .arg(QString::number(version->major), QString::number(version->minor),
            QString::number(version->build));
 }

@@ -18,9 +18,10 @@ struct ProductVersion {
   unsigned revision = 0;  // not shown
 };
 
-// The text of the About box's version line: "Version %u.%u%u" of major, minor and build (no
-// separator between the last two, so 1.0.1.0 reads "Version 1.01"), in the interface's language;
-// empty when there is no version.
+// The text of the About box's version line: "Version %u.%u.%u" of major, minor and build (1.0.1.0
+// reads "Version 1.0.1", as `tamble --version` and the package tell it; without the second dot
+// 1.2.10 and 1.21.0 would read alike), in the interface's language; empty when there is no
+// version.
 QString VersionCaption(const std::optional<ProductVersion>& version);
 
 // The program's own product version, as the build gave it; none when the build named none.

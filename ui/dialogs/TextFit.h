@@ -3,9 +3,11 @@
 // its caption needs, never below its laid-out width.
 #pragma once
 
+#include <QString>
 #include <algorithm>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +21,8 @@ int CaptionWidth(const QLabel& label);
 int CaptionWidth(const QPushButton& button);
 int CaptionWidth(const QCheckBox& box);
 int CaptionWidth(const QGroupBox& box);
+// A drop-down list (not editable): the narrowest width at which its box shows `text` whole.
+int CaptionWidth(const QComboBox& list, const QString& text);
 
 // The laid-out width, or what the caption needs when that is more.
 template <typename Control>

@@ -14,6 +14,7 @@
 #include "export/Export.h"
 #include "export/Performance.h"
 #include "language/ExportMessages.h"
+#include "settings/DataFolder.h"
 #include "ui/dialogs/UserPrompts.h"
 
 namespace tamble {
@@ -45,10 +46,10 @@ ExportFormat FormatOfFilter(int index) {
       .format;
 }
 
-// A folder for music that exists: the user's music folder, else the home folder.
+// A folder for music that exists: the user's music folder, else the folder the settings live in.
 QString MusicFolder() {
   const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-  return QFileInfo(music).isDir() ? music : QDir::homePath();
+  return QFileInfo(music).isDir() ? music : DataFolder();
 }
 
 }  // namespace
@@ -83,7 +84,8 @@ void ExportCommand::Run(const QString& model_file) {
   // Remembered by its place, which stays when the interface's language changes.
   options.selected_filter = filters.value(last_kind_, filters.constFirst());
   options.suffix_from_filter = true;
-  options.directory = last_folder_.isEmpty() ? MusicFolder() : last_folder_;
+  options.directory =
+      !last_folder_.isEmpty() && QFileInfo(last_folder_).isDir() ? last_folder_ : MusicFolder();
   const QString base = QFileInfo(model_file).completeBaseName();
   options.file_name =
       QDir(options.directory)
@@ -98,6 +100,22 @@ void ExportCommand::Run(const QString& model_file) {
   QString path = *chosen;
   std::optional<ExportFormat> format = ExportFormatOfPath(path.toStdString());
   if (!format) {
+    // A name that asks for another kind of file ("perf.mp3") is not quietly made into one of
+    // these ("perf.mp3.mid"): the user is told which kinds there are.
+    const QString extension = QFileInfo(path).suffix();
+    if (!extension.isEmpty()) {
+      QStringList kinds;
+      for (const ExportFormatRow& row : ExportFormats()) {
+        kinds << QStringLiteral("%1 (.%2)")
+                     .arg(QLatin1String(row.name), QLatin1String(row.extension));
+      }
+      Prompts().ShowError(window_,
+                          Texts::tr("%1 には書き出せません: 拡張子 .%2 の形式では書き出せません。\n"
+                                    "書き出せる形式: %3")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).fileName()), extension,
+                                   kinds.join(Texts::tr("、"))));
+      return;
+    }
     format = FormatOfFilter(chosen_kind);
     path += QLatin1Char('.') + QLatin1String(ExportFormatExtension(*format));
   }
@@ -154,8 +172,9 @@ void ExportCommand::Poll() {
   if (!done_) return;
   poll_->stop();
   worker_.join();
-  if (dialog_) dialog_->deleteLater();
-  dialog_ = nullptr;
+  // Gone before any message: a progress dialog merely hidden, or left for a later deletion, would
+  // still come up when its showing delay ran out, over the message box, and block it.
+  delete dialog_.data();
   if (error_) Prompts().ShowError(window_, ExportErrorText(*error_));
   emit Finished();
 }

@@ -12,12 +12,15 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <cerrno>
 
 #include "clock/ModelClock.h"
 #include "language/UserMessages.h"
 #include "model/Random.h"
 #include "model/Structure.h"
 #include "model/file/ModelFile.h"
+#include "model/file/ReplacingFile.h"
+#include "model/file/TextFile.h"
 #include "settings/DataFolder.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramSettings.h"
@@ -165,19 +168,18 @@ void MainWindow::PrepareFirstShowing() {
   SetWindowColour(Edit().model().background);
   if (!QFileInfo(startup_.LastFile).isFile()) startup_.LastFile.clear();
 
+  // The file named on the command line comes first; one that cannot be opened is reported, and
+  // the start goes on as without it.
   bool loaded = false;
-  if (!startup_.LastFile.isEmpty()) {
-    model_file_ = startup_.LastFile;
-    try {
-      const std::optional<ModelFileContents> contents = ReadModelFile(model_file_.toStdString());
-      if (contents) ApplyModelFile(Edit().model(), *contents);
-      loaded = true;
-    } catch (const std::exception& error) {
-      // The file is there but cannot be read: say so, and start with the ring instead of an empty
-      // window. The unreadable file is left as it is.
-      ShowFileError(error);
+  if (!file_to_open_.isEmpty()) {
+    if (QFileInfo(file_to_open_).isFile()) {
+      loaded = LoadAtStart(QFileInfo(file_to_open_).absoluteFilePath());
+    } else {
+      ShowFileError(
+          FileError(FileError::Action::kRead, file_to_open_.toStdString(), ErrnoReason(ENOENT)));
     }
   }
+  if (!loaded && !startup_.LastFile.isEmpty()) loaded = LoadAtStart(startup_.LastFile);
   // The model starts as its file holds it, unless the ring could not be written.
   if (loaded || BuildStartRing()) {
     history_->MarkSaved();
@@ -187,6 +189,20 @@ void MainWindow::PrepareFirstShowing() {
   SetTitle();
   ApplyClockSettings();
   clock_->Start();
+}
+
+bool MainWindow::LoadAtStart(const QString& path) {
+  try {
+    const std::optional<ModelFileContents> contents = ReadModelFile(path.toStdString());
+    if (contents) ApplyModelFile(Edit().model(), *contents);
+  } catch (const std::exception& error) {
+    // The file is there but cannot be read, or is no model file: say so, and start with the ring
+    // (or the last file) instead of an empty window. The file is left as it is.
+    ShowFileError(error);
+    return false;
+  }
+  model_file_ = path;
+  return true;
 }
 
 bool MainWindow::BuildStartRing() {

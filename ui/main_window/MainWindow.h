@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow,
  public:
   static constexpr int kTickMs = 50;           // Timer1's interval at the default tempo
   static constexpr int kSettingsVersion = 86;  // "Version" is raised to this
+  static constexpr int kOpenRetryMs = 250;     // an open request waits for a dialog box this long
 
   // Runs SetUpModelAndPort. `midi` (borrowed, outliving the window) stands in for the system's MIDI
   // devices when given; tests pass a recorder.
@@ -121,6 +122,15 @@ class MainWindow : public QMainWindow,
   // The file menu's pause: no ticks until it is unchecked again.
   void TogglePause();
   void OpenFile();
+  // Opens the model file at `path` (the open command after its dialog): one step of the history.
+  // A file that cannot be read or is no model file is reported, and nothing changes.
+  void OpenPath(const QString& path);
+  // Another copy of the program, started with `path`, asks this one to open it: the window comes
+  // to the front and, once no dialog box of its own is open, asks about unsaved edits and opens
+  // the file, which must exist.
+  void OpenRequested(const QString& path);
+  // The model file to open at the first showing instead of the last one (the command line's).
+  void SetFileToOpen(const QString& path) { file_to_open_ = path; }
   void Save();
   void SaveAs();
   void ExportPerformance();
@@ -224,6 +234,11 @@ class MainWindow : public QMainWindow,
   void SetTitle();
   // The file dialogs' entry for model files.
   QString ModelFileFilter() const;
+  // Where the model files' dialogs start: the folder last chosen in one, else the model file's,
+  // else the folder the settings live in.
+  QString ModelFolder() const;
+  // Reads `path` at the first showing into the model; false (the error shown) when it cannot.
+  bool LoadAtStart(const QString& path);
   // Writes the model to its file; false (the error shown) when it cannot be written.
   bool SaveToModelFile();
   // Unsaved edits: asks whether to save them. False when the window is to stay open.
@@ -313,7 +328,9 @@ class MainWindow : public QMainWindow,
 
   // --- Fields ------------------------------------------------------------------------------------
   std::unique_ptr<IniFile> settings_file_;  // the settings file, from creation to destruction
-  QString model_file_;  // full path of the current model file; shown in the title; Save's target
+  QString model_file_;    // full path of the current model file; shown in the title; Save's target
+  QString file_to_open_;  // the command line's model file, for the first showing
+  QString last_model_folder_;  // the folder of the file last chosen in a model file dialog
 
   // The tool windows and the About box (borrowed; null until SetToolWindows).
   QPointer<SoundWindow> sound_window_;

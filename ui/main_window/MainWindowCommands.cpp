@@ -1,13 +1,17 @@
 // The main window's commands (what its menus' actions run) and its background mouse handlers.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <optional>
 
 #include "clock/ModelClock.h"
 #include "language/Translations.h"
 #include "model/Structure.h"
 #include "model/file/ModelFile.h"
+#include "model/file/ReplacingFile.h"
 #include "model/file/TextFile.h"
 #include "settings/DataFolder.h"
 #include "ui/dialogs/AboutBox.h"
@@ -24,15 +28,15 @@ namespace tamble {
 namespace {
 
 // Model files as the open and save dialogs offer them, under `filter`, whose patterns match both
-// cases of the extension.
+// cases of the extension, starting in `folder`.
 FileDialogOptions ModelFileDialog(const QString& title, const QString& filter,
-                                  const QString& file_name) {
+                                  const QString& file_name, const QString& folder) {
   FileDialogOptions options;
   options.title = title;
   options.filter = filter;
   options.selected_filter = options.filter;
   options.default_suffix = QStringLiteral("DAT");
-  options.directory = DataFolder();
+  options.directory = folder;
   options.file_name = file_name;
   return options;
 }
@@ -41,17 +45,31 @@ FileDialogOptions ModelFileDialog(const QString& title, const QString& filter,
 
 QString MainWindow::ModelFileFilter() const { return tr("タンブル データファイル (*.dat *.DAT)"); }
 
+QString MainWindow::ModelFolder() const {
+  // The folder of the model file last chosen or shown, else where the settings live.
+  if (!last_model_folder_.isEmpty() && QFileInfo(last_model_folder_).isDir()) {
+    return last_model_folder_;
+  }
+  const QString current = QFileInfo(model_file_).absolutePath();
+  if (!model_file_.isEmpty() && QFileInfo(current).isDir()) return current;
+  return DataFolder();
+}
+
 void MainWindow::OpenFile() {
   FileDialogOptions options =
-      ModelFileDialog(tr("開く"), ModelFileFilter(), QStringLiteral("*.DAT"));
+      ModelFileDialog(tr("開く"), ModelFileFilter(), QStringLiteral("*.DAT"), ModelFolder());
   const std::optional<QString> chosen = Prompts().OpenFileName(this, options);
   if (!chosen) return;
+  last_model_folder_ = QFileInfo(*chosen).absolutePath();
+  OpenPath(*chosen);
+}
 
+void MainWindow::OpenPath(const QString& path) {
   // The file is read and parsed while the simulation goes on; only the swap stops it. A file that
-  // cannot be read leaves the model, and its name in the title, as they were.
+  // cannot be read, or is no model file, leaves the model, and its name in the title, as they were.
   std::optional<ModelFileContents> contents;
   try {
-    contents = ReadModelFile(chosen->toStdString());
+    contents = ReadModelFile(path.toStdString());
   } catch (const std::exception& error) {
     ShowFileError(error);
     return;
@@ -63,7 +81,7 @@ void MainWindow::OpenFile() {
     Structure& model = edit.model();
     // Notes still sounding would hang on: their strings are about to go.
     for (auto& string : model.strings) model.SilenceString(*string);
-    SetModelFile(*chosen);
+    SetModelFile(path);
     if (contents) ApplyModelFile(model, *contents);
     scene_view_->ReleaseBall();
   });
@@ -75,6 +93,25 @@ void MainWindow::OpenFile() {
   }
   // Restarted in every case: the simulation stays stopped only while paused.
   clock_->Start();
+}
+
+void MainWindow::OpenRequested(const QString& path) {
+  BringToFront();
+  // A dialog box of this window is open (a question, a file picker): the file waits until it is
+  // answered, so that nothing changes under it.
+  if (QApplication::activeModalWidget() || !shown_once_) {
+    QTimer::singleShot(kOpenRetryMs, this, [this, path] { OpenRequested(path); });
+    return;
+  }
+  // Named from outside, the file must be there: nothing is renamed after a mistyped name.
+  if (!QFileInfo(path).isFile()) {
+    ShowFileError(FileError(FileError::Action::kRead, path.toStdString(), ErrnoReason(ENOENT)));
+    return;
+  }
+  // Unsaved edits are not dropped without asking, as at closing.
+  if (!MayClose()) return;
+  last_model_folder_ = QFileInfo(path).absolutePath();
+  OpenPath(path);
 }
 
 void MainWindow::WriteModelTo(const QString& path) {
@@ -100,10 +137,12 @@ bool MainWindow::SaveToModelFile() {
 }
 
 void MainWindow::SaveAs() {
-  FileDialogOptions options = ModelFileDialog(tr("保存"), ModelFileFilter(), model_file_);
+  FileDialogOptions options =
+      ModelFileDialog(tr("保存"), ModelFileFilter(), model_file_, ModelFolder());
   options.confirm_overwrite = true;
   const std::optional<QString> chosen = Prompts().SaveFileName(this, options);
   if (!chosen) return;
+  last_model_folder_ = QFileInfo(*chosen).absolutePath();
 
   const QString previous = model_file_;
   SetModelFile(*chosen);

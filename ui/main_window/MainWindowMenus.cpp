@@ -74,7 +74,7 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
       {&W::open_item_,
        "OpenItem",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "開く(&O)...")},
-       "",
+       "Ctrl+O",
        0,
        &W::OpenFile,
        false,
@@ -82,7 +82,7 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
       {&W::save_item_,
        "SaveItem",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "上書き保存(&S)")},
-       "",
+       "Ctrl+S",
        0,
        &W::Save,
        false,
@@ -90,7 +90,7 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
       {&W::save_as_item_,
        "SaveAsItem",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "名前をつけて保存(&A)...")},
-       "",
+       "Ctrl+Shift+S",
        0,
        &W::SaveAs,
        false,
@@ -116,7 +116,7 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
       {&W::exit_item_,
        "ExitItem",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "終了(&X)")},
-       "",
+       "Ctrl+Q",
        0,
        &W::Exit,
        false,
@@ -160,7 +160,7 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
        "", kHelpSettingsAndMouse, &W::ToggleAllowCut, true, false},
       {&W::three_d_action_,
        "ThreeDAction",
-       {QT_TRANSLATE_NOOP("tamble::MainWindow", "3D化")},
+       {QT_TRANSLATE_NOOP("tamble::MainWindow", "&3D化")},
        "",
        0,
        &W::Toggle3D,
@@ -183,8 +183,8 @@ const std::vector<MainWindow::MenuAction>& MainWindow::MenuActions() {
        &W::ShowAboutBox,
        false,
        false},
-      // The popup menu. Undo and redo are the only actions with keys: they answer them in every
-      // window of the program, the tool windows included.
+      // The popup menu. Undo and redo answer their keys in every window of the program, the tool
+      // windows included, as do the file menu's open, save, save as and exit.
       {&W::undo_action_,
        "UndoAction",
        {QT_TRANSLATE_NOOP("tamble::MainWindow", "元に戻す(&U)")},
@@ -325,10 +325,9 @@ void MainWindow::CreateActions() {
     connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
     if (*row.keys != '\0') {
       action->setShortcuts(QKeySequence::listFromString(QLatin1String(row.keys)));
-      // The keys work in every window, and while the popup menu is closed. Disabled until there
-      // is something to undo or redo.
+      // The keys work in every window, and while the popup menu is closed (but not while a dialog
+      // box holds the program). The menus show them beside the captions.
       action->setShortcutContext(Qt::ApplicationShortcut);
-      action->setEnabled(false);
       addAction(action);
     }
     this->*row.action = action;

@@ -30,6 +30,8 @@ void MainWindow::SetUpModelAndPort() {
   } catch (const IniWriteError& error) {
     Prompts().ShowError(this, QString::fromStdString(error.what()));
   }
+  // A file far too large to be a settings file is left alone: the program runs on the defaults.
+  if (settings_file_->TooLarge()) Prompts().ShowError(this, settings_file_->TooLargeMessage());
 
   // The port: open the chosen device, then send the sixteen programs (they reach the device only
   // if it opened).

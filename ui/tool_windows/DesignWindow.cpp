@@ -13,6 +13,7 @@
 #include "clock/ModelLock.h"
 #include "model/Structure.h"
 #include "settings/BackgroundState.h"
+#include "settings/DataFolder.h"
 #include "settings/PictureFile.h"
 #include "ui/dialogs/TextFit.h"
 #include "ui/dialogs/UserPrompts.h"
@@ -273,7 +274,15 @@ void DesignWindow::ChoosePicture() {
   options.title = tr("背景画像の選択");
   options.default_suffix = QStringLiteral("BMP");
   options.file_name.clear();
-  options.directory = bg.BgImage.isEmpty() ? QString() : QFileInfo(bg.BgImage).path();
+  // Where the user's pictures are: the folder last chosen here, else the picture's, else the folder
+  // the settings live in (never the working folder, the program's own once it is installed).
+  if (!last_folder_.isEmpty() && QFileInfo(last_folder_).isDir()) {
+    options.directory = last_folder_;
+  } else if (!bg.BgImage.isEmpty() && QFileInfo(QFileInfo(bg.BgImage).path()).isDir()) {
+    options.directory = QFileInfo(bg.BgImage).path();
+  } else {
+    options.directory = DataFolder();
+  }
   const QStringList filters = PictureFilters();
   options.filter = filters.join(QStringLiteral(";;"));
   options.selected_filter = filters.value(last_filter_, filters.constFirst());
@@ -283,6 +292,7 @@ void DesignWindow::ChoosePicture() {
   if (chosen_filter >= 0) last_filter_ = chosen_filter;
   const QString path = *chosen;
   if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  last_folder_ = QFileInfo(path).absolutePath();
 
   // Decode before touching anything, so that a file that is no picture leaves the previous
   // picture, its path and the on/off state as they were.

@@ -66,6 +66,7 @@ class DesignWindow : public ToolWindow {
   // The place of the picture dialog's entry chosen last, which stays when the language changes;
   // the first entry until the dialog is first used.
   int last_filter_ = 0;
+  QString last_folder_;  // the folder of the picture last chosen in the dialog
 };
 
 }  // namespace tamble

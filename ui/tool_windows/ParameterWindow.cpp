@@ -55,6 +55,9 @@ constexpr int kButtonWidth = 24;
 constexpr int kShakeButtonHeight = 25;
 constexpr int kRotateButtonHeight = 24;
 constexpr int kGroupBottomMargin = 5;
+// Between the frame's top (or its title) and the buttons, where the style's frame reaches below
+// the laid-out button top.
+constexpr int kButtonGapBelowFrame = 2;
 
 // One rotate press turns by a quarter of pi (45 degrees).
 constexpr double kRotateAngle = 0.7853981633974483;
@@ -89,12 +92,19 @@ int TagOf(const QObject* sender) {
   return ok ? tag : -1;
 }
 
-QPushButton* MakeButton(QWidget* parent, const ButtonPlace& place, int tag, int height) {
+QPushButton* MakeButton(QWidget* parent, const ButtonPlace& place, int tag, int top, int height) {
   auto* button = new QPushButton(parent);
   button->setObjectName(QString::fromLatin1(place.name));
   button->setProperty("Tag", tag);
-  button->setGeometry(place.left, kButtonTop, kButtonWidth, height);
+  button->setGeometry(place.left, top, kButtonWidth, height);
   return button;
+}
+
+// Where a group's row of buttons starts: as laid out, or lower when the group's title and frame
+// take more room in the style and font in use (a CJK font's title is taller than the one the
+// layout was drawn for), so that the buttons never sit on the frame.
+int ButtonTop(const QGroupBox& group) {
+  return std::max(kButtonTop, group.contentsRect().top() + kButtonGapBelowFrame);
 }
 
 // Lays a row of buttons out from the left edge of their group as they were laid out, each as wide
@@ -189,14 +199,18 @@ void ParameterWindow::AddZeroGravityButton() {
 }
 
 int ParameterWindow::AddShakeButtons(int top) {
-  const int height = kButtonTop + kShakeButtonHeight + kGroupBottomMargin;
   shake_group = new QGroupBox(this);
   shake_group->setObjectName(QStringLiteral("ShakeGroup"));
+  // Titled now, so that the frame it takes is known before the buttons are placed.
+  shake_group->setTitle(tr("揺さぶり"));
+  const int button_top = ButtonTop(*shake_group);
+  const int height = button_top + kShakeButtonHeight + kGroupBottomMargin;
   shake_group->setGeometry(kGroupLeft, top, kGroupWidth, height);
   QPushButton** shake[6] = {&stop_button,       &shake_low_button, &shake_medium_button,
                             &shake_high_button, &stretch_button,   &shrink_button};
   for (int tag = 0; tag < 6; ++tag) {
-    QPushButton* button = MakeButton(shake_group, kShakeButtons[tag], tag, kShakeButtonHeight);
+    QPushButton* button =
+        MakeButton(shake_group, kShakeButtons[tag], tag, button_top, kShakeButtonHeight);
     connect(button, &QPushButton::clicked, this, [this, button] { ShakeButtonClicked(button); });
     *shake[tag] = button;
   }
@@ -204,15 +218,18 @@ int ParameterWindow::AddShakeButtons(int top) {
 }
 
 int ParameterWindow::AddRotateButtons(int top) {
-  const int height = kButtonTop + kRotateButtonHeight + kGroupBottomMargin;
   rotate_group = new QGroupBox(this);
   rotate_group->setObjectName(QStringLiteral("RotateGroup"));
+  rotate_group->setTitle(tr("回転"));
+  const int button_top = ButtonTop(*rotate_group);
+  const int height = button_top + kRotateButtonHeight + kGroupBottomMargin;
   rotate_group->setGeometry(kGroupLeft, top, kGroupWidth, height);
   QPushButton** rotate[6] = {&rotate_x_plus_button, &rotate_x_minus_button,
                              &rotate_y_plus_button, &rotate_y_minus_button,
                              &rotate_z_plus_button, &rotate_z_minus_button};
   for (int tag = 0; tag < 6; ++tag) {
-    QPushButton* button = MakeButton(rotate_group, kRotateButtons[tag], tag, kRotateButtonHeight);
+    QPushButton* button =
+        MakeButton(rotate_group, kRotateButtons[tag], tag, button_top, kRotateButtonHeight);
     button->setText(QString::fromLatin1(kRotateButtons[tag].caption));
     connect(button, &QPushButton::clicked, this, [this, button] { RotateButtonClicked(button); });
     *rotate[tag] = button;

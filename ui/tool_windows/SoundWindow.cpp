@@ -33,6 +33,7 @@ namespace tamble {
 namespace {
 
 constexpr int kClientWidth = 214;
+constexpr int kDeviceListWidth = 196;  // the device list and the instrument group, as laid out
 // The laid-out places of the controls whose widths follow their captions.
 constexpr QRect kRowLabel2(8, 22, 52, 14);
 constexpr QRect kRowLabel3(8, 46, 52, 14);
@@ -240,8 +241,8 @@ void SoundWindow::RetranslateUi() {
   short_instrument_label->setText(tr("縮んだ時"));
   pitch_bend_box->setText(tr("ひょろひょろ"));
   volume_label->setText(tr("音量"));
-  scale_label->setText(tr("スケール"));
-  key_label->setText(tr("キー"));
+  scale_label->setText(tr("スケール(&S)"));
+  key_label->setText(tr("キー(&K)"));
   tempo_label->setText(tr("テンポ"));
   send_clock_box->setText(tr("MIDIクロックを送る"));
   input_label->setText(tr("MIDI入力"));
@@ -313,11 +314,23 @@ void SoundWindow::LayOutWidths() {
                              std::max(kLeastSliderWidth, kVolumeSlider.width() - volume_shift),
                              kVolumeSlider.height());
 
+  // The device list shows the program's own devices' names whole, in the interface's language (a
+  // system port's name may be longer than any window: its tip and the list that drops down show
+  // it whole).
+  int device_width = kDeviceListWidth;
+  for (int d = 0; d < device_list->count(); ++d) {
+    const QVariant name = device_list->itemData(d);
+    if (name.isValid() && OwnDeviceCaption(name.toString().toStdString())) {
+      device_width = std::max(device_width, CaptionWidth(*device_list, device_list->itemText(d)));
+    }
+  }
+  width = std::max(width, kClientWidth + device_width - kDeviceListWidth);
+
   // Only when something could not fit does the window grow, and the device list and the
   // instrument group with it.
   const int grown = width - kClientWidth;
-  device_list->resize(196 + grown, device_list->height());
-  instruments_group->resize(196 + grown, instruments_group->height());
+  device_list->resize(kDeviceListWidth + grown, device_list->height());
+  instruments_group->resize(kDeviceListWidth + grown, instruments_group->height());
   scale_list->resize(kScaleComboPlace.width() + grown, kScaleComboPlace.height());
   input_list->resize(kInputListPlace.width() + grown, kInputListPlace.height());
   clock_status_label->resize(kClockStatusPlace.width() + grown, kClockStatusPlace.height());

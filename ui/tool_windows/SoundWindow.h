@@ -46,7 +46,7 @@ class SoundWindow : public ToolWindow {
   QLabel* volume_label;
   QLabel* volume_value_label;
   QSlider* volume_slider;  // volume 0..127
-  QLabel* scale_label;     // "スケール"
+  QLabel* scale_label;     // "スケール(&S)"
   QComboBox* scale_list;   // item i stands for the scale Scale(i); item 0 is none
   QLabel* key_label;
   QComboBox* key_list;        // item k stands for the key k, C .. B; only with a scale

@@ -85,8 +85,6 @@ std::vector<ReadCase> ReadCases() {
        "junk\r\n[Bond]\r\n0\t1\r\n5\t6\t7\r\n[Node]\r\n1\t2\t3\r\n2\t3\t4\r\n",
        {{1, 2, 3}, {2, 3, 4}},
        {}},
-      {"lower-case headers are no headers", "[node]\r\n1\t2\t3\r\n[bond]\r\n0\t0\r\n", {}, {}},
-      {"no [Node] at all empties the model", "hello\r\n", {}, {}},
       {"a header with blanks and tabs around it",
        " \t[Node] \t\r\n5\t6\t7\r\n\t[Bond]  \r\n0\t0\r\n",
        {{5, 6, 7}},
@@ -145,7 +143,10 @@ std::vector<ReadCase> ReadCases() {
       {"mixed line ends, none at the end",
        "[Node]\r\n100\t120\t500\n160\t120\t500\r130\t180\t500\n\r[Bond]\r0\t1\n1\t2\r\n2\t0",
        kTriangle, kTriangleStrings},
-      {"single-byte text: a byte above 127 is no blank", "\xA0[Node]\r\n1\t2\t3\r\n", {}, {}},
+      {"single-byte text: a byte above 127 is no blank",
+       "\xA0[Node]\r\n[Node]\r\n1\t2\t3\r\n",
+       {{1, 2, 3}},
+       {}},
       {"single-byte text in a field", "[Node]\r\n1\t\xE9\t3\xA0\r\n", {{1, 0, 500}}, {}},
       {"control characters around lines are trimmed",
        "\x01[Node]\x1F\r\n\x7F\r\n\0 1\t2\t3\0\r\n"s,
@@ -201,6 +202,41 @@ TEST(LoadFile, LeavesTheModelAloneWhenThereIsNothingToRead) {
     EXPECT_NO_THROW(LoadModelFile(s.model, folder.File(name))) << name;
     EXPECT_EQ(BallsOf(s.model), (Balls{{1, 2, 3}, {4, 5, 6}})) << name;
     EXPECT_EQ(LiveStringsOf(s.model), (Strings{{0, 1}})) << name;
+  }
+}
+
+// Files with lines but no "[Node]" line are some other kind of file: reading them is refused, naming
+// the file, and the model stays as it was (a save would otherwise overwrite them with an empty one).
+TEST(LoadFile, RefusesAFileWithoutABallsHeaderAndKeepsTheModel) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a text", "hello\r\nworld\r\n"},
+      {"lower-case headers are no headers", "[node]\r\n1\t2\t3\r\n[bond]\r\n0\t0\r\n"},
+      {"only a strings section", "[Bond]\r\n0\t1\r\n"},
+      {"the header in a comment", ";[Node]\r\n1\t2\t3\r\n"},
+      {"a byte above 127 before the header", "\xA0[Node]\r\n1\t2\t3\r\n"},
+      {"one blank line", "\r\n"},
+      {"random bytes", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xD8\x01"s},
+      {"UTF-16 without the header", Utf16(u"\u7403\r\n1\t2\t3\r\n", true)},
+  };
+  TempFolder folder;
+  const std::string path = folder.File("other.txt");
+  for (const Case& c : cases) {
+    testing::WriteBytes(path, c.bytes);
+    Scene s;
+    Previous(s);
+    try {
+      LoadModelFile(s.model, path);
+      ADD_FAILURE() << "no error for " << c.name;
+    } catch (const NotModelFileError& error) {
+      EXPECT_EQ(error.path(), path) << c.name;
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(BallsOf(s.model), (Balls{{1, 2, 3}, {4, 5, 6}})) << c.name;
+    EXPECT_EQ(LiveStringsOf(s.model), (Strings{{0, 1}})) << c.name;
+    EXPECT_THROW(ReadModelFile(path), NotModelFileError) << c.name;
   }
 }
 

@@ -37,11 +37,13 @@ void AboutBoxTest::CaptionOfEachVersion_data() {
   QTest::addColumn<std::optional<ProductVersion>>("version");
   QTest::addColumn<QString>("caption");
   QTest::newRow("1.0.1.0") << std::optional<ProductVersion>(ProductVersion{1, 0, 1, 0})
-                           << "Version 1.01";
+                           << "Version 1.0.1";
   QTest::newRow("2.3.4.5") << std::optional<ProductVersion>(ProductVersion{2, 3, 4, 5})
-                           << "Version 2.34";
+                           << "Version 2.3.4";
   QTest::newRow("1.2.10.0") << std::optional<ProductVersion>(ProductVersion{1, 2, 10, 0})
-                            << "Version 1.210";
+                            << "Version 1.2.10";
+  QTest::newRow("1.21.0.0: told apart from 1.2.10")
+      << std::optional<ProductVersion>(ProductVersion{1, 21, 0, 0}) << "Version 1.21.0";
   QTest::newRow("none") << std::optional<ProductVersion>() << "";
 }
 

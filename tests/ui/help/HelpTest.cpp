@@ -122,6 +122,26 @@ class HelpTest : public QObject {
     }
   }
 
+  // Captions are written as the menus and windows show them: "開く(O)...", "Open...", never with the
+  // marker of their access key ("開く(&O)...", "&Open...").
+  void CaptionsAreWrittenAsTheMenusShowThem() {
+    const QRegularExpression marker(QStringLiteral("&amp;[A-Za-z0-9]|\\(&[A-Za-z0-9]\\)"));
+    int pages = 0;
+    for (const QString& folder : {QStringLiteral(""), QStringLiteral("en/")}) {
+      const QDir dir(QStringLiteral(TAMBLE_SOURCE_DIR "/docs/help/") + folder);
+      for (const QString& page : dir.entryList({"*.html"}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch found = marker.match(html);
+        QVERIFY2(!found.hasMatch(),
+                 qPrintable(folder + page + ": " + html.mid(found.capturedStart() - 20, 40)));
+        ++pages;
+      }
+    }
+    QVERIFY(pages >= 18);
+  }
+
   // A language without pages of its own opens the Japanese ones rather than nothing.
   void ALanguageWithoutPagesFallsBackToJapanese() {
     QTemporaryDir root;

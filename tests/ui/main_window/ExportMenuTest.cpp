@@ -2,6 +2,7 @@
 // the files it writes, the messages of a failed export, and cancelling from the progress dialog,
 // while the simulation goes on.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "sound/MidiPort.h"
 #include "tests/helpers/FileSizeLimit.h"
 #include "tests/helpers/ProgramFixture.h"
+#include "ui/tool_windows/DesignWindow.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -106,6 +108,69 @@ class ExportMenuTest : public QObject {
     QCOMPARE(Files(out_.path()).size(), 2);
   }
 
+  // A name whose extension is none of the four kinds gets a message naming them, and nothing is
+  // written (not "perf.mp3.mid").
+  void AnUnknownExtensionIsToldAndNamesTheKinds() {
+    Program p;
+    p.Start(false);
+    MainWindow& main = p.Main();
+    PlaySomeNotes(main);
+    p.prompts.file_answers.push_back(out_.filePath("perf.mp3"));
+    ExportItem(main)->trigger();
+    QTRY_VERIFY(ExportItem(main)->isEnabled());
+    QCOMPARE(p.prompts.errors.size(), size_t(1));
+    const QString& message = p.prompts.errors[0];
+    for (const char* part : {"perf.mp3", ".mid", ".wav", ".flac", ".ogg"}) {
+      QVERIFY2(message.contains(QLatin1String(part)), qPrintable(message));
+    }
+    QVERIFY(Files(out_.path()).isEmpty());
+  }
+
+  // The dialog starts where the last export went, else in the user's music folder (else where the
+  // settings live); the model dialogs and the picture dialog start where their last file was, else
+  // where the settings live: never in the program's own folder.
+  void DialogsStartWhereTheUsersFilesAre() {
+    Program p;
+    p.Start();
+    MainWindow& main = p.Main();
+    const QString home = p.home.path();
+    // Open and save: the folder of the model file (Default.DAT, where the settings are).
+    p.prompts.file_answers.push_back(std::nullopt);
+    OpenItem(main)->trigger();
+    QCOMPARE(p.prompts.file_questions.back().directory, home);
+    // A model saved elsewhere: both dialogs start there next.
+    QVERIFY(QDir(home).mkpath("models"));
+    p.prompts.file_answers.push_back(home + "/models/mine.DAT");
+    SaveAsItem(main)->trigger();
+    QCOMPARE(p.prompts.file_questions.back().directory, home);
+    p.prompts.file_answers.push_back(std::nullopt);
+    OpenItem(main)->trigger();
+    QCOMPARE(p.prompts.file_questions.back().directory, home + "/models");
+    p.prompts.file_answers.push_back(std::nullopt);
+    SaveAsItem(main)->trigger();
+    QCOMPARE(p.prompts.file_questions.back().directory, home + "/models");
+    // The picture: where the settings are, then where the last one came from.
+    DesignWindow& design = *p.windows->design_window;
+    p.prompts.file_answers.push_back(std::nullopt);
+    design.ChoosePicture();
+    QCOMPARE(p.prompts.file_questions.back().directory, home);
+    QVERIFY(QDir(home).mkpath("pictures"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(home + "/pictures/red.png"));
+    p.prompts.file_answers.push_back(home + "/pictures/red.png");
+    design.ChoosePicture();
+    p.prompts.file_answers.push_back(std::nullopt);
+    design.ChoosePicture();
+    QCOMPARE(p.prompts.file_questions.back().directory, home + "/pictures");
+    // The export: not the working folder either.
+    PlaySomeNotes(main);
+    p.prompts.file_answers.push_back(std::nullopt);
+    ExportItem(main)->trigger();
+    QVERIFY(p.prompts.file_questions.back().directory != QDir::currentPath());
+    QVERIFY(QFileInfo(p.prompts.file_questions.back().directory).isDir());
+  }
+
   void AFailedExportNamesTheFileAndTheReasonAndLeavesNoFile() {
     Program p;
     p.Start(false);
@@ -134,6 +199,37 @@ class ExportMenuTest : public QObject {
              qPrintable(p.prompts.errors[1]));
 #endif
     QVERIFY(Files(out_.path()).isEmpty());
+  }
+
+  // The message of a failed export is the only dialog left: the progress dialog is gone before it
+  // comes, and does not come up over it later (as it would once its showing delay ran out) to
+  // block its OK button.
+  void TheProgressDialogIsGoneBeforeTheMessageOfAFailure() {
+    Program p;
+    p.Start(false);
+    MainWindow& main = p.Main();
+    PlaySomeNotes(main);
+    // Answers as a message box does: it stays open a while, with the event loop running.
+    struct LingeringPrompts : ScriptedPrompts {
+      bool progress_shown = false;
+      void ShowError(QWidget* parent, const QString& text) override {
+        ScriptedPrompts::ShowError(parent, text);
+        for (int waited = 0; waited < 1500; waited += 50) {
+          QTest::qWait(50);
+          for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(window) && window->isVisible()) {
+              progress_shown = true;
+            }
+          }
+        }
+      }
+    } prompts;
+    prompts.file_answers.push_back(out_.filePath("missing/played.wav"));
+    ExportAndWait(main);
+    SetPrompts(&p.prompts);
+    QCOMPARE(prompts.errors.size(), size_t(1));
+    QVERIFY(!prompts.progress_shown);
+    QVERIFY(!main.findChild<QProgressDialog*>());
   }
 
   // Ten minutes of music take a moment to render: the progress dialog shows and cancels, the

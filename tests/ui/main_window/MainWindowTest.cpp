@@ -237,6 +237,80 @@ class MainWindowTest : public QObject {
     QVERIFY(p.prompts.errors.empty());
   }
 
+  // A file with lines but no "[Node]" line is some other kind of file: opening it, from the menu or
+  // as the last file of the settings, says so by its name and leaves the file alone, and the model
+  // and its name stay as they were (at the start: the ring, saved as Default.DAT).
+  void AFileThatIsNoModelIsRefusedByName_data() {
+    QTest::addColumn<bool>("at_start");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("opened: a text") << false << QByteArray("dear diary\r\n");
+    QTest::newRow("opened: random bytes") << false << QByteArray("\x89PNG\r\n\x1A\n\0\0\xFF", 10);
+    QTest::newRow("last file: a text") << true << QByteArray("dear diary\r\n");
+  }
+  void AFileThatIsNoModelIsRefusedByName() {
+    QFETCH(bool, at_start);
+    QFETCH(QByteArray, bytes);
+    Program p;
+    const QString other = p.home.path() + "/notes.dat";
+    {
+      QFile file(other);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    if (at_start) p.WriteIni("[General]\nLastFile=" + other + "\n");
+    p.Start();
+    MainWindow& main = p.Main();
+    const QString message = QDir::toNativeSeparators(other) + " はモデルファイルではありません";
+    if (at_start) {
+      QCOMPARE(p.prompts.errors, std::vector<QString>{message});
+      QCOMPARE(main.ModelFile(), p.home.path() + "/Default.DAT");
+      QCOMPARE(p.Model().balls.size(), size_t(12));
+    } else {
+      QVERIFY(p.prompts.errors.empty());
+      const QString title = main.windowTitle();
+      const QString file = main.ModelFile();
+      p.prompts.file_answers.push_back(other);
+      OpenItem(main)->trigger();
+      QCOMPARE(p.prompts.errors, std::vector<QString>{message});
+      QCOMPARE(main.ModelFile(), file);
+      QCOMPARE(main.windowTitle(), title);
+      QCOMPARE(p.Model().balls.size(), size_t(12));
+      QCOMPARE(History(main)->Steps(), 0);
+      SaveItem(main)->trigger();
+    }
+    p.Stop();
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+  }
+
+  // A settings file far larger than one can be is not read: the program starts on the defaults,
+  // says so naming the file, and leaves the file exactly as it was when it closes.
+  void AHugeSettingsFileIsLeftAloneAndSaidSo() {
+    Program p;
+    QByteArray text = "[General]\nWinWidth=900\nShowParamDlg=0\n[Junk]\n";
+    while (text.size() <= IniFile::kLargestFile) {
+      text += "junk" + QByteArray::number(text.size()) + "=1\n";
+    }
+    {
+      QFile file(p.IniPath());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    }
+    p.Start();
+    QCOMPARE(int(p.prompts.errors.size()), 1);
+    QVERIFY2(
+        p.prompts.errors[0].contains(p.IniPath()) && p.prompts.errors[0].contains("大きすぎる"),
+        qPrintable(p.prompts.errors[0]));
+    // The defaults: the parameter window shows, the ring is the start model.
+    QVERIFY(p.windows->parameter_window->isVisible());
+    QCOMPARE(p.Model().balls.size(), size_t(12));
+    p.Stop();
+    QFile file(p.IniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == text);
+  }
+
   void SettingsEdgeCases_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Expectations>("live");     // model and port right after the start
@@ -506,7 +580,7 @@ class MainWindowTest : public QObject {
                           "演奏を書き出す(&E)...", "-", "一時停止(&P)", "-", "終了(&X)"}));
     QCOMPARE(texts(SettingsMenu(main)),
              QStringList({"サウンド(&S)...", "デザイン(&D)...", "パラメータ(&P)...", "-",
-                          "マウス操作(&M)", "-", "3D化", "-", "言語 (Language)(&L)"}));
+                          "マウス操作(&M)", "-", "&3D化", "-", "言語 (Language)(&L)"}));
     QCOMPARE(texts(MouseMenu(main)), QStringList({"紐をつなぐ(&J)", "紐を切る(&C)"}));
     QCOMPARE(texts(HelpMenu(main)), QStringList({"目次(&C)", "バージョン情報(&A)"}));
     QCOMPARE(texts(PopupMenu(main)),
@@ -514,13 +588,50 @@ class MainWindowTest : public QObject {
                           "紐を切る(&C)", "-", "マウス操作(&M)", "-", "サウンド(&S)...",
                           "デザイン(&D)...", "パラメータ(&P)...", "-", "元のサイズに戻す(&R)",
                           "終了(&X)"}));
-    // Undo and redo have keys; no other item has one.
-    QCOMPARE(UndoAction(main)->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
-    QCOMPARE(RedoAction(main)->shortcuts(),
-             QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    // Undo and redo have keys, and the file menu's standard four; no other item has one.
+    const QMap<QAction*, QList<QKeySequence>> keys = {
+        {UndoAction(main), {QKeySequence("Ctrl+Z")}},
+        {RedoAction(main), {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}},
+        {OpenItem(main), {QKeySequence("Ctrl+O")}},
+        {SaveItem(main), {QKeySequence("Ctrl+S")}},
+        {SaveAsItem(main), {QKeySequence("Ctrl+Shift+S")}},
+        {Component<QAction>(main, "ExitItem"), {QKeySequence("Ctrl+Q")}}};
     for (QAction* a : main.findChildren<QAction*>()) {
-      if (a != UndoAction(main) && a != RedoAction(main)) QVERIFY(a->shortcut().isEmpty());
+      QCOMPARE(a->shortcuts(), keys.value(a));
     }
+    // The same keys in the other language (the menus show them beside the captions).
+    main.ChooseLanguage(InterfaceLanguage::kEnglish);
+    QCOMPARE(OpenItem(main)->text(), QStringLiteral("&Open..."));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+      QCOMPARE(it.key()->shortcuts(), it.value());
+    }
+    main.ChooseLanguage(InterfaceLanguage::kJapanese);
+  }
+
+  // The file menu's keys do what their items do, from the main window and a tool window alike.
+  void TheFileMenusKeysWork() {
+    Program p;
+    p.Start();
+    MainWindow& main = p.Main();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    p.prompts.file_answers.push_back(std::nullopt);
+    QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(p.prompts.file_questions.size(), size_t(1));
+    QCOMPARE(p.prompts.file_questions.back().title, QStringLiteral("開く"));
+    p.prompts.file_answers.push_back(std::nullopt);
+    QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(p.prompts.file_questions.size(), size_t(2));
+    QCOMPARE(p.prompts.file_questions.back().title, QStringLiteral("保存"));
+    // Save writes the model file at once.
+    QFile::remove(main.ModelFile());
+    ParameterWindow& param = *p.windows->parameter_window;
+    param.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&param));
+    QTest::keyClick(&param, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(main.ModelFile()));
+    QTest::keyClick(&param, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!main.isVisible());
   }
 
   void F1OpensTheMainWindowsHelp() {
@@ -552,7 +663,7 @@ class MainWindowTest : public QObject {
                                            << "デザイン(&D)..."
                                            << "context-5";
     QTest::newRow("settings menu, 3D") << "SettingsMenu"
-                                       << "3D化"
+                                       << "&3D化"
                                        << "context-2";
     QTest::newRow("mouse submenu") << "MouseMenu"
                                    << "紐をつなぐ(&J)"

@@ -1,9 +1,11 @@
-// No note is left sounding: a long randomised session on the main window (fixed seed) of drags that
-// tear and join, cuts, deletes, additions, shakes, stretches, rotations, saves, files opened while
-// strings sound, undos and redos, device changes in the sound window and, last, closing. A ledger
-// follows the recorder's messages in order and checks after every step that each message is
-// well-formed and that every note it sees sounding belongs to a live string that sounds that note
-// on the open device; after closing, nothing may sound. The test keeps its own account of the undo
+// No note is left sounding, and none is cut short: a long randomised session on the main window
+// (fixed seed) of drags that tear and join, cuts, deletes, additions, shakes, stretches, rotations,
+// saves, files opened while strings sound, undos and redos, device changes and scales chosen in the
+// sound window (a scale makes two strings land on one key of a channel often) and, last, closing. A
+// ledger follows the recorder's messages in order and checks after every step that each message is
+// well-formed, that every note it sees sounding belongs to a live string that sounds that note on
+// the open device, and that no note off ended a key a live string still sounds; after closing,
+// nothing may sound. The test keeps its own account of the undo
 // history: every edit that became a step, with the model just before and just after it; each undo
 // must give back the model before its step, field by field, and each redo the model after it. The
 // session runs twice: with the test ticking the model itself, one step at a time, and with the
@@ -135,13 +137,22 @@ class StuckNotesTest : public QObject {
       QCOMPARE(history.Index(), present);
     };
 
-    // After every step: well-formed messages and no note without its string.
+    // How often two live strings sounded one key of a channel at a check.
+    int shared_keys = 0;
+    // After every step: well-formed messages, no note without its string, none cut short.
     auto check = [&](const char* what) {
       const std::string wrong = ledger.Read(p.midi);
       QVERIFY2(wrong.empty(), qPrintable(QString(what) + ": " + QString::fromStdString(wrong)));
       const std::string stray = ledger.Unaccounted(m);
       QVERIFY2(stray.empty(),
                qPrintable(QString(what) + " left sounding: " + QString::fromStdString(stray)));
+      const std::string cut = ledger.CutShort(m);
+      QVERIFY2(cut.empty(),
+               qPrintable(QString(what) + " cut short: " + QString::fromStdString(cut)));
+      std::map<std::pair<int, int>, int> keys;
+      for (const auto& b : m.strings) {
+        if (b->alive && b->remain > 0 && ++keys[{b->channel, b->note}] == 2) ++shared_keys;
+      }
     };
     auto tick = [&](int n) {
       if (own_clock) {
@@ -158,9 +169,13 @@ class StuckNotesTest : public QObject {
       }
     };
 
+    // A scale from the start: the pentatonic one puts many notes on few keys.
+    sound.scale_list->setCurrentIndex(3);
+    emit sound.scale_list->activated(3);
+
     for (int action = 0; action < actions && !QTest::currentTestFailed(); ++action) {
       const QSize area = scene->size();
-      switch (below(16)) {
+      switch (below(17)) {
         case 0:
         case 1: {  // a drag far across the window: strings stretch, sound and tear
           const int ball = live_ball();
@@ -273,6 +288,13 @@ class StuckNotesTest : public QObject {
           ++done["device"];
           break;
         }
+        case 15: {  // a scale in the sound window, mostly one with few notes; now and then none
+          const int scale = below(4) == 0 ? 0 : 1 + below(sound.scale_list->count() - 1);
+          sound.scale_list->setCurrentIndex(scale);
+          emit sound.scale_list->activated(scale);
+          ++done["scale"];
+          break;
+        }
         case 11: {  // save: the dead balls go and the rest are renumbered while strings sound
           SaveItem(main)->trigger();
           ++done["save"];
@@ -316,14 +338,17 @@ class StuckNotesTest : public QObject {
     QStringList summary;
     for (auto it = done.cbegin(); it != done.cend(); ++it)
       summary << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-    qInfo("%s; %d notes started, %d files opened while strings sounded, %zu messages",
-          qPrintable(summary.join(", ")), ledger.NotesStarted(), opened_while_sounding,
-          ledger.Messages());
+    qInfo(
+        "%s; %d notes started, %d files opened while strings sounded, %d keys shared, "
+        "%zu messages",
+        qPrintable(summary.join(", ")), ledger.NotesStarted(), opened_while_sounding, shared_keys,
+        ledger.Messages());
     for (const char* what : {"drag", "join", "cut", "delete", "add", "shake", "stretch", "rotate",
-                             "open", "device", "save", "step", "undo", "redo"}) {
+                             "open", "device", "save", "step", "undo", "redo", "scale"}) {
       QVERIFY2(done.value(what) > 0, what);
     }
     QVERIFY(opened_while_sounding > 0);
+    QVERIFY(shared_keys > 0);
     QVERIFY2(ledger.NotesStarted() > min_notes, qPrintable(QString::number(ledger.NotesStarted())));
 
     // Closing: nothing sounds any more, and nothing is sent after the device is closed.

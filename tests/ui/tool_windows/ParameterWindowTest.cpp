@@ -539,6 +539,14 @@ void ParameterWindowTest::LayoutHoldsInEitherLanguage() {
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   for (QGroupBox* box : {dlg.shake_group, dlg.rotate_group}) {
     QVERIFY(box->rect().contains(box->childrenRect()));
+    // The buttons lie below the frame's top line and title, not on them.
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+      QVERIFY2(button->geometry().top() >= box->contentsRect().top(),
+               qPrintable(QStringLiteral("%1: %2 above %3")
+                              .arg(button->text())
+                              .arg(button->geometry().top())
+                              .arg(box->contentsRect().top())));
+    }
   }
   QVERIFY(dlg.width() >= 210);
   if (language == "ja") QCOMPARE(dlg.width(), 210);

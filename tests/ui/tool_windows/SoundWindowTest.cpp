@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 #include <memory>
 
@@ -24,6 +25,16 @@ using tamble::testing::FakeMainWindow;
 using tamble::testing::PickItem;
 
 namespace {
+
+// The room a drop-down list's box gives its text, as the style lays it out.
+int EditFieldWidth(const QComboBox& list) {
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = false;
+  return list.style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+      .width();
+}
 
 // The state the main window leaves at start-up with the settings' defaults: device 0 open, the
 // stretched strings on Vibraphone (11), the compressed ones on Syn. Bass2 (39), volume 90.
@@ -321,9 +332,21 @@ void SoundWindowTest::LayoutHoldsInEitherLanguage() {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
-  QCOMPARE(dlg.size(), QSize(214, 407));
+  // As laid out, or wider by what the built-in synthesizer's name needs to show whole.
+  QVERIFY(dlg.width() >= 214);
+  QCOMPARE(dlg.height(), 407);
   QVERIFY(dlg.rect().contains(dlg.childrenRect()));
   QVERIFY(dlg.instruments_group->rect().contains(dlg.instruments_group->childrenRect()));
+  QCOMPARE(dlg.width() - dlg.device_list->geometry().right(), 214 - 203);
+  for (int item : {0, 2}) {
+    dlg.device_list->setCurrentIndex(item);
+    const QString text = dlg.device_list->currentText();
+    QVERIFY2(EditFieldWidth(*dlg.device_list) >=
+                 dlg.device_list->fontMetrics().horizontalAdvance(text) + 2,
+             qPrintable(text));
+  }
+  dlg.device_list->setCurrentIndex(0);
+  before.device_list->setCurrentIndex(0);
   QVERIFY2(tamble::testing::ClippedLabels(&dlg).isEmpty(),
            qPrintable(tamble::testing::ClippedLabels(&dlg).join(", ")));
   QCOMPARE(dlg.device_list->itemText(0), synthesizer);
@@ -410,10 +433,14 @@ void SoundWindowTest::TheDeviceListDropsDownWideEnoughForEveryName() {
              qPrintable(text));
   }
   list->hidePopup();
-  // The box itself keeps its laid-out place and size; the name it cannot show in full is its
-  // tip.
+  // The box itself keeps its place, as wide as laid out or as the program's own devices' names
+  // need, whatever the system's ports are called; a name it cannot show in full is its tip.
   QCOMPARE(list->geometry(), box);
-  QCOMPARE(box, QRect(8, 17, 196, 21));
+  QCOMPARE(box.topLeft(), QPoint(8, 17));
+  QCOMPARE(box.height(), 21);
+  QVERIFY(box.width() >= 196);
+  if (!names.contains(QString::fromUtf8(tamble::kBuiltInSynthName))) QCOMPARE(box.width(), 196);
+  QVERIFY(box.width() < 300);
   QCOMPARE(list->toolTip(), list->currentText());
 }
 

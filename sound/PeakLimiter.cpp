@@ -1,0 +1,194 @@
+#include "sound/PeakLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamble {
+
+namespace {
+
+// The oversampled reading: 8 points per frame, the 7 between two frames interpolated from kTaps
+// frames around them with a windowed sinc (a Kaiser window). It reads the peaks between samples
+// within about a tenth of a dB even for full-band noise; 4 points from 16 frames (a broadcast
+// meter's reading) missed up to a dB of them near the top of the band.
+constexpr int kPhases = 8;
+constexpr int kTaps = 48;
+constexpr int kTapsBefore = kTaps / 2 - 1;  // frames before the interval read; kTaps / 2 after
+constexpr double kKaiserBeta = 6.0;
+// The reading may still miss a little of a peak between its points: the gain aims that much lower.
+constexpr double kReadingMarginDb = 0.2;
+// A released gain this close to 1 (0.0001 dB) is 1: the output is then exactly the input again.
+constexpr double kUnity = 1.0 - 1e-5;
+constexpr double kPi = 3.14159265358979323846;
+
+// The zeroth-order modified Bessel function of the first kind, for the Kaiser window.
+double BesselI0(double x) {
+  double sum = 1.0;
+  double term = 1.0;
+  for (int k = 1; k < 30; ++k) {
+    term *= (x / (2.0 * k)) * (x / (2.0 * k));
+    sum += term;
+  }
+  return sum;
+}
+
+double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+
+double Db(double db) { return std::pow(10.0, db / 20.0); }
+
+}  // namespace
+
+PeakLimiter::PeakLimiter(int sample_rate)
+    // The look-ahead must cover at least the frames the oversampled reading waits for.
+    : delay_(
+          std::max(static_cast<int>(std::lround(kLookAheadMs * sample_rate / 1000.0)), kTaps / 2)),
+      window_(std::max(1, delay_ - kTaps / 2 + 1)),
+      threshold_(Db(kCeilingDb - kReadingMarginDb)),
+      release_(std::exp(-1000.0 / (kReleaseMs * sample_rate))),
+      phase_(static_cast<size_t>((kPhases - 1) * kTaps)),
+      history_left_(kTaps),
+      history_right_(kTaps),
+      delay_left_(static_cast<size_t>(std::max(delay_, 1))),
+      delay_right_(static_cast<size_t>(std::max(delay_, 1))),
+      minimum_frame_(static_cast<size_t>(window_)),
+      minimum_gain_(static_cast<size_t>(window_)),
+      released_(static_cast<size_t>(window_), 1.0) {
+  // Row p - 1 interpolates the point p / kPhases of the way from frame n to frame n + 1 from the
+  // frames n - kTapsBefore ... n + kTaps / 2; each row sums to 1, so a constant reads as itself.
+  interpolation_bound_ = 0;
+  const double half_width = kTaps / 2.0;
+  for (int p = 1; p < kPhases; ++p) {
+    double* row = &phase_[static_cast<size_t>((p - 1) * kTaps)];
+    double sum = 0;
+    for (int j = 0; j < kTaps; ++j) {
+      const double t = static_cast<double>(j - kTapsBefore) - static_cast<double>(p) / kPhases;
+      const double r = t / half_width;
+      const double window =
+          r * r < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / BesselI0(kKaiserBeta)
+                      : 0.0;
+      row[j] = Sinc(t) * window;
+      sum += row[j];
+    }
+    double magnitude = 0;
+    for (int j = 0; j < kTaps; ++j) {
+      row[j] /= sum;
+      magnitude += std::fabs(row[j]);
+    }
+    interpolation_bound_ = std::max(interpolation_bound_, magnitude);
+  }
+  Reset();
+}
+
+void PeakLimiter::Reset() {
+  std::fill(history_left_.begin(), history_left_.end(), 0.0f);
+  std::fill(history_right_.begin(), history_right_.end(), 0.0f);
+  std::fill(delay_left_.begin(), delay_left_.end(), 0.0f);
+  std::fill(delay_right_.begin(), delay_right_.end(), 0.0f);
+  std::fill(released_.begin(), released_.end(), 1.0);
+  history_at_ = 0;
+  delay_at_ = 0;
+  minimum_head_ = 0;
+  minimum_count_ = 0;
+  released_at_ = 0;
+  released_sum_ = window_;
+  released_below_one_ = 0;
+  release_gain_ = 1.0;
+  frame_ = 0;
+  lowest_gain_ = 1.0;
+}
+
+double PeakLimiter::AllowedGain() const {
+  // history_at_ is the oldest of the kTaps frames; the interval read starts kTapsBefore after it.
+  auto at = [this](const std::vector<float>& history, int j) {
+    return static_cast<double>(history[static_cast<size_t>((history_at_ + j) % kTaps)]);
+  };
+  // Cheap first: the interpolated points cannot pass the loudest frame around them times the
+  // rows' bound, and in most music that already stays under the threshold.
+  double loudest = 0;
+  for (int j = 0; j < kTaps; ++j) {
+    loudest =
+        std::max({loudest, std::fabs(at(history_left_, j)), std::fabs(at(history_right_, j))});
+  }
+  if (loudest * interpolation_bound_ <= threshold_) return 1.0;
+
+  double peak = std::max(std::fabs(at(history_left_, kTapsBefore)),
+                         std::fabs(at(history_right_, kTapsBefore)));
+  for (int p = 1; p < kPhases; ++p) {
+    const double* row = &phase_[static_cast<size_t>((p - 1) * kTaps)];
+    double left = 0;
+    double right = 0;
+    for (int j = 0; j < kTaps; ++j) {
+      left += row[j] * at(history_left_, j);
+      right += row[j] * at(history_right_, j);
+    }
+    peak = std::max({peak, std::fabs(left), std::fabs(right)});
+  }
+  return peak > threshold_ ? threshold_ / peak : 1.0;
+}
+
+double PeakLimiter::SlidingMinimum(double allowed) {
+  const int capacity = window_;
+  auto slot = [this, capacity](int i) {
+    return static_cast<size_t>((minimum_head_ + i) % capacity);
+  };
+  // Gains that can no longer be the minimum (not lower than the newest) leave from the back...
+  while (minimum_count_ > 0 && minimum_gain_[slot(minimum_count_ - 1)] >= allowed) --minimum_count_;
+  // ... and those older than the window from the front.
+  if (minimum_count_ > 0 && minimum_frame_[slot(0)] <= frame_ - window_) {
+    minimum_head_ = static_cast<int>(slot(1));
+    --minimum_count_;
+  }
+  minimum_frame_[slot(minimum_count_)] = frame_;
+  minimum_gain_[slot(minimum_count_)] = allowed;
+  ++minimum_count_;
+  return minimum_gain_[slot(0)];
+}
+
+void PeakLimiter::Process(float* left, float* right, int frames, int step) {
+  for (int i = 0; i < frames; ++i) {
+    float& l = left[static_cast<size_t>(i) * static_cast<size_t>(step)];
+    float& r = right[static_cast<size_t>(i) * static_cast<size_t>(step)];
+    history_left_[static_cast<size_t>(history_at_)] = l;
+    history_right_[static_cast<size_t>(history_at_)] = r;
+    history_at_ = (history_at_ + 1) % kTaps;
+
+    // The gain the frame about to leave the delay needs is the lowest any frame still in the
+    // window allows; it is approached as the average of the released gains of the window, so that
+    // it glides down over the look-ahead and reaches that gain before the frame does.
+    const double minimum = SlidingMinimum(AllowedGain());
+    release_gain_ = std::min(minimum, 1.0 - (1.0 - release_gain_) * release_);
+    if (release_gain_ > kUnity) release_gain_ = 1.0;
+    double& oldest = released_[static_cast<size_t>(released_at_)];
+    if (oldest < 1.0) --released_below_one_;
+    if (release_gain_ < 1.0) ++released_below_one_;
+    released_sum_ += release_gain_ - oldest;
+    oldest = release_gain_;
+    released_at_ = (released_at_ + 1) % window_;
+    double gain = 1.0;
+    if (released_below_one_ > 0) {
+      gain = released_sum_ / window_;
+    } else {
+      released_sum_ = window_;  // exact again, whatever rounding the sum gathered
+    }
+    lowest_gain_ = std::min(lowest_gain_, gain);
+    ++frame_;
+
+    // Out goes the frame delay_ frames old, in comes the new one.
+    float& delayed_left = delay_left_[static_cast<size_t>(delay_at_)];
+    float& delayed_right = delay_right_[static_cast<size_t>(delay_at_)];
+    const float out_left = delayed_left;
+    const float out_right = delayed_right;
+    delayed_left = l;
+    delayed_right = r;
+    delay_at_ = (delay_at_ + 1) % delay_;
+    if (gain == 1.0) {
+      l = out_left;
+      r = out_right;
+    } else {
+      l = static_cast<float>(out_left * gain);
+      r = static_cast<float>(out_right * gain);
+    }
+  }
+}
+
+}  // namespace tamble
