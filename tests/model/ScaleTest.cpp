@@ -121,13 +121,22 @@ TEST(Scale, NamesReadBackAndUnknownNamesAreNoScale) {
 // how a platform rounds its floating point.
 
 struct LongRun {
-  std::vector<Bytes> messages;  // every message sent, in order
-  RandomSource random_after;    // the shared source once the run is over
+  std::vector<Bytes> messages;    // every message sent, in order
+  std::vector<size_t> tick_ends;  // for each tick, how many messages were sent by its end
+  RandomSource random_after;      // the shared source once the run is over
+};
+
+// Counts what the port sends, so that each tick's share of the messages is known.
+struct SendCounter : MidiSendListener {
+  void OnSend(uint32_t) override { ++sent; }
+  size_t sent = 0;
 };
 
 LongRun PlayLongRun(Scale scale, int key) {
   MidiRecorder recorder;
   MidiPort port(recorder);
+  SendCounter counter;
+  port.SetListener(&counter);
   port.Open();
   Structure model(nullptr);  // best_len 60, pitch bend off
   model.midi_port = &port;
@@ -136,6 +145,7 @@ LongRun PlayLongRun(Scale scale, int key) {
   for (int i = 0; i < 20; ++i) model.strings.push_back(std::make_unique<String>());
 
   SharedRandom().Seed(RandomSource::kDefaultSeed);
+  std::vector<size_t> tick_ends;
   uint32_t lengths = 12345;
   for (int tick = 0; tick < 20000; ++tick) {
     for (auto& string : model.strings) {
@@ -151,8 +161,9 @@ LongRun PlayLongRun(Scale scale, int key) {
       }
     }
     model.SoundStage();
+    tick_ends.push_back(counter.sent);
   }
-  return {recorder.Messages(), SharedRandom()};
+  return {recorder.Messages(), tick_ends, SharedRandom()};
 }
 
 uint64_t Fnv1a(const std::vector<Bytes>& messages) {
@@ -164,9 +175,11 @@ uint64_t Fnv1a(const std::vector<Bytes>& messages) {
   return hash;
 }
 
-// Recorded from this run before scales existed: the notes of today's rule.
-constexpr size_t kTodaysMessages = 15948;
-constexpr uint64_t kTodaysHash = 2091480343395657740ull;
+// Recorded from this run before scales existed, and again once the port counted the strings that
+// hold a key (a key played again while another string holds it is ended right before, and only the
+// last holder's note off goes out): the notes of today's rule.
+constexpr size_t kTodaysMessages = 15953;
+constexpr uint64_t kTodaysHash = 14039267665101139278ull;
 
 TEST(Scale, WithoutAScaleALongRunPlaysTodaysNotes) {
   for (int key : {0, 7}) {  // the key means nothing without a scale
@@ -176,27 +189,42 @@ TEST(Scale, WithoutAScaleALongRunPlaysTodaysNotes) {
   }
 }
 
-// The same lengths in every scale and key: the same notes start and end at the same moments, with
-// the same velocities, drawing the same random numbers; only the pitches differ, each in the scale.
+// The notes started in each tick of a run: the status byte and velocity of every note on, in order.
+std::vector<std::vector<std::pair<int, int>>> StartsByTick(const LongRun& run) {
+  std::vector<std::vector<std::pair<int, int>>> starts(run.tick_ends.size());
+  size_t i = 0;
+  for (size_t tick = 0; tick < run.tick_ends.size(); ++tick) {
+    for (; i < run.tick_ends[tick]; ++i) {
+      const Bytes& m = run.messages[i];
+      if (m.size() == 3 && m[2] > 0) starts[tick].emplace_back(m[0], m[2]);
+    }
+  }
+  return starts;
+}
+
+// The same lengths in every scale and key: the same notes start at the same moments, with the same
+// velocities, drawing the same random numbers; only the pitches differ, each in the scale. (The note
+// offs may differ: where a scale makes two strings land on one key, the port ends the key before it
+// plays it again and leaves it sounding until the last of them lets go.)
 TEST(Scale, AScaleKeepsTheRhythmAndPlaysOnlyItsNotes) {
   const LongRun plain = PlayLongRun(Scale::kNone, 0);
+  const auto plain_starts = StartsByTick(plain);
   for (Scale scale : kEveryScale) {
     for (int key : {0, 9}) {
       const std::string where = std::string(ScaleName(scale)) + " in " + KeyName(key);
       const LongRun run = PlayLongRun(scale, key);
-      ASSERT_EQ(run.messages.size(), plain.messages.size()) << where;
+      ASSERT_TRUE(StartsByTick(run) == plain_starts) << where;
       EXPECT_TRUE(run.random_after == plain.random_after) << where << ": one draw per note";
       std::multiset<std::pair<int, int>> sounding;  // (channel, note), once per note on
       for (size_t i = 0; i < run.messages.size(); ++i) {
         const Bytes& got = run.messages[i];
-        const Bytes& was = plain.messages[i];
         ASSERT_EQ(got.size(), 3u) << where;
-        ASSERT_EQ(got[0], was[0]) << where << ", message " << i;  // note on, same channel
-        ASSERT_EQ(got[2], was[2]) << where << ", message " << i;  // same velocity (0: note off)
+        ASSERT_EQ(got[0] & 0xF0, 0x90) << where << ", message " << i;
         ASSERT_TRUE(InScale(got[1], scale, key)) << where << ", message " << i;
         const std::pair<int, int> note(got[0] & 0x0F, got[1]);
-        // Each note off ends a note this run started.
+        // Each note off ends a note this run started, and a key sounds at most once at a time.
         if (got[2] > 0) {
+          ASSERT_EQ(sounding.count(note), 0u) << where << ", message " << i;
           sounding.insert(note);
           continue;
         }
