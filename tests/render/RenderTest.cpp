@@ -122,7 +122,8 @@ class RenderTest : public QObject {
  private slots:
   void init() {
     for (QTemporaryDir* dir : {&home_, &work_}) {
-      for (const QString& name : QDir(dir->path()).entryList(QDir::Files)) {
+      // Links whose target went already are files to remove too (QDir::System lists them).
+      for (const QString& name : QDir(dir->path()).entryList(QDir::Files | QDir::System)) {
         QFile::remove(dir->filePath(name));
       }
     }
