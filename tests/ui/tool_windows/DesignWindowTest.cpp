@@ -14,6 +14,7 @@
 #include "clock/ModelLock.h"
 #include "model/Structure.h"
 #include "settings/BackgroundState.h"
+#include "settings/DataFolder.h"
 #include "sound/MidiPort.h"
 #include "sound/devices/MidiRecorder.h"
 #include "tests/helpers/LanguageScope.h"
@@ -341,7 +342,8 @@ void DesignWindowTest::PictureDialogSetupAndRememberedEntry() {
   const QStringList entries = DesignWindow::PictureFilters();
   QCOMPARE(entries.size(), 4);
 
-  // First use, no picture yet: no folder, entry 1. The user switches to PNG and picks a file.
+  // First use, no picture yet: the folder the settings live in (not the working folder, which is
+  // the program's own once it is installed), entry 1. The user switches to PNG and picks a file.
   const QString png = Path("first.png");
   QVERIFY(Picture(4, 3, qRgb(0, 200, 0)).save(png));
   prompts.file_answers.push_back(png);
@@ -352,7 +354,7 @@ void DesignWindowTest::PictureDialogSetupAndRememberedEntry() {
   QCOMPARE(first.title, QStringLiteral("背景画像の選択"));
   QCOMPARE(first.default_suffix, QStringLiteral("BMP"));
   QVERIFY(first.file_name.isEmpty());
-  QVERIFY(first.directory.isEmpty());
+  QCOMPARE(first.directory, tamble::DataFolder());
   QCOMPARE(first.filter.split(QStringLiteral(";;")), entries);
   QCOMPARE(first.selected_filter, entries[0]);
 
