@@ -24,7 +24,12 @@ class CommandLineTest : public QObject {
     QTest::newRow("help wins over version")
         << QStringList{"--version", "--help"} << int(Action::PrintHelp) << "--help";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << int(Action::Fail) << "bogus";
-    QTest::newRow("stray argument") << QStringList{"model.DAT"} << int(Action::Fail) << "model.DAT";
+    QTest::newRow("a model file to open") << QStringList{"model.DAT"} << int(Action::Run) << "";
+    QTest::newRow("a second file is a stray argument")
+        << QStringList{"model.DAT", "other.DAT"} << int(Action::Fail) << "other.DAT";
+    QTest::newRow("a file beside a render is a stray argument")
+        << QStringList{"--render", "m.DAT", "--seconds", "1", "--output", "o.mid", "x.DAT"}
+        << int(Action::Fail) << "x.DAT";
     QTest::newRow("Qt's platform option")
         << QStringList{"-platform", "offscreen"} << int(Action::Run) << "";
     QTest::newRow("a session manager's restart")
@@ -116,6 +121,10 @@ class CommandLineTest : public QObject {
       QCOMPARE(line.render.model_file, QStringLiteral("m.DAT"));
       QVERIFY(line.render.seconds > 0);
       QVERIFY(line.render.output_file.startsWith("o."));
+    }
+    if (line.action == Action::Run) {
+      const qsizetype files = arguments.filter(QStringLiteral(".DAT")).size();
+      QCOMPARE(line.open_file, files ? QStringLiteral("model.DAT") : QString());
     }
     if (line.action == Action::Fail) {
       // One line, naming the program first.
