@@ -12,6 +12,7 @@
 #include "settings/IniFile.h"
 #include "sound/MidiPort.h"
 #include "tests/helpers/FileSizeLimit.h"
+#include "tests/helpers/LanguageScope.h"
 #include "tests/helpers/ProgramFixture.h"
 #include "tests/settings/SettingsKeys.h"
 #include "ui/dialogs/AboutBox.h"
@@ -599,13 +600,15 @@ class MainWindowTest : public QObject {
     for (QAction* a : main.findChildren<QAction*>()) {
       QCOMPARE(a->shortcuts(), keys.value(a));
     }
-    // The same keys in the other language (the menus show them beside the captions).
+    // The same keys in the other language (the menus show them beside the captions). Japanese
+    // again afterwards, also when a comparison fails.
+    const LanguageScope back_to_japanese(InterfaceLanguage::kJapanese);
     main.ChooseLanguage(InterfaceLanguage::kEnglish);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(OpenItem(main)->text(), QStringLiteral("&Open..."));
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
       QCOMPARE(it.key()->shortcuts(), it.value());
     }
-    main.ChooseLanguage(InterfaceLanguage::kJapanese);
   }
 
   // The file menu's keys do what their items do, from the main window and a tool window alike.
