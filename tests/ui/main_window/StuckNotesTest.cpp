@@ -315,6 +315,15 @@ class StuckNotesTest : public QObject {
         }
         case 13:
         case 14: {  // redo, one or two steps forward
+          // An edit since the last undo leaves nothing to redo: a step is undone first, so that
+          // redos happen however the session's edits fall.
+          if (present == int(steps.size()) && present > 0) {
+            UndoAction(main)->trigger();
+            --present;
+            expect_model(steps[size_t(present)].before, "undo");
+            ++done["undo"];
+            check("undo");
+          }
           for (int n = 1 + below(2); n > 0 && !QTest::currentTestFailed(); --n) {
             QCOMPARE(RedoAction(main)->isEnabled(), present < int(steps.size()));
             if (present == int(steps.size())) break;
