@@ -435,8 +435,8 @@ TEST(SoundFileExport, ABusyPerformanceIsLimitedUnderMinusOneDecibel) {
   REQUIRE_SOUNDFONT();
   Played p;
   std::vector<Note> notes;
-  for (int n = 0; n < 24; ++n) {
-    notes.push_back({1 * kSecond + n * 10'000, 3 * kSecond, n % 2, 36 + 2 * n, 127});
+  for (int n = 0; n < 64; ++n) {
+    notes.push_back({1 * kSecond + n * 10'000, 3 * kSecond, n % 2, 28 + n, 127});
   }
   Play(p, notes, 0);
   Performance perf = p.Perform();
