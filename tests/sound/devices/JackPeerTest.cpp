@@ -66,7 +66,11 @@ class JackPeer {
   // Starts both; false (with a message in `why`) when they don't come up.
   bool Start() {
     static int counter = 0;
-    name_ = "tamble-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    // TAMBLE_JACK_NAME_TAG goes into the name, so that servers of runs that share a machine can
+    // be told apart (and stopped) by theirs.
+    const char* tag = std::getenv("TAMBLE_JACK_NAME_TAG");
+    name_ = "tamble-test-" + std::string(tag && *tag ? std::string(tag) + "-" : "") +
+            std::to_string(getpid()) + "-" + std::to_string(++counter);
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r",
