@@ -1,5 +1,6 @@
-// What an exported file holds, worked out from a capture: from the menu, it starts one second before
-// the first note and ends when the last note ends; a render's is a fixed stretch of time. Plain C++.
+// What an exported file holds, worked out from a capture: from the menu, it starts one second
+// before the first note and ends when the last note ends; a render's is a fixed stretch of time.
+// Plain C++.
 #pragma once
 
 #include <array>

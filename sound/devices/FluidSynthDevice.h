@@ -57,8 +57,9 @@ class FluidSynthEngine {
 std::vector<std::string> AudioDriverCandidates(const std::string& requested);
 
 // The built-in synthesizer opened as an output device, playing through a peak limiter (so that many
-// loud notes at once do not clip). Opening finds the SoundFont and starts the audio driver at once (so that a missing SoundFont or audio device fails the open), and loads the
-// SoundFont in the background: a large one takes most of a second, and the program must not wait.
+// loud notes at once do not clip). Opening finds the SoundFont and starts the audio driver at once
+// (so that a missing SoundFont or audio device fails the open), and loads the SoundFont in the
+// background: a large one takes most of a second, and the program must not wait.
 // Messages sent meanwhile are kept and played, in order, as soon as the SoundFont is in.
 class FluidSynthOutput : public MidiOutput {
  public:

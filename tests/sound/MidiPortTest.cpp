@@ -1,5 +1,5 @@
-// The MIDI port: the bytes of every message, what a closed port drops, opening and closing, and keys
-// held by more than one string.
+// The MIDI port: the bytes of every message, what a closed port drops, opening and closing, and
+// keys held by more than one string.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -205,8 +205,9 @@ TEST(LoadFile, LeavesTheModelAloneWhenThereIsNothingToRead) {
   }
 }
 
-// Files with lines but no "[Node]" line are some other kind of file: reading them is refused, naming
-// the file, and the model stays as it was (a save would otherwise overwrite them with an empty one).
+// Files with lines but no "[Node]" line are some other kind of file: reading them is refused,
+// naming the file, and the model stays as it was (a save would otherwise overwrite them with an
+// empty one).
 TEST(LoadFile, RefusesAFileWithoutABallsHeaderAndKeepsTheModel) {
   struct Case {
     const char* name;
