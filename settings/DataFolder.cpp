@@ -48,4 +48,6 @@ QString SettingsFilePath(bool create) {
 
 QString DefaultModelPath() { return DataFolder() + QStringLiteral("/Default.DAT"); }
 
+QString RecoveryFilePath() { return DataFolder() + QStringLiteral("/Recovery.DAT"); }
+
 }  // namespace tamble

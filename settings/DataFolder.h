@@ -38,4 +38,8 @@ QString SettingsFilePath(bool create = true);
 // The start model written on the first start: "Default.DAT" in DataFolder().
 QString DefaultModelPath();
 
+// The recovery copy of unsaved edits: "Recovery.DAT" in DataFolder(). One copy runs at a time, so
+// one copy of its edits is enough.
+QString RecoveryFilePath();
+
 }  // namespace tamble

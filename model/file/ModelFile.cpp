@@ -57,8 +57,9 @@ int IntOr(const std::string& text, int fallback) {
   return TryParseInt(text, &value) ? value : fallback;
 }
 
-// Nothing when no line is the header of the balls: then the file is no model file.
-std::optional<ModelFileContents> ParseModelFile(const std::vector<std::string>& lines) {
+}  // namespace
+
+std::optional<ModelFileContents> ParseModelFileLines(const std::vector<std::string>& lines) {
   enum class Section { kBeforeBalls, kBalls, kStrings };  // entered only forwards
   ModelFileContents contents;
   Section section = Section::kBeforeBalls;
@@ -97,6 +98,8 @@ std::optional<ModelFileContents> ParseModelFile(const std::vector<std::string>& 
   return contents;
 }
 
+namespace {
+
 void AppendLine(std::string* text, const std::string& line) {
   *text += line;
   *text += kLineEnd;
@@ -112,7 +115,7 @@ std::optional<ModelFileContents> ReadModelFile(const std::string& path) {
   if (!ReadWholeFile(path, &bytes)) return std::nullopt;  // no such file: nothing to load or report
   const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
   if (lines.empty()) return std::nullopt;
-  std::optional<ModelFileContents> contents = ParseModelFile(lines);
+  std::optional<ModelFileContents> contents = ParseModelFileLines(lines);
   if (!contents) throw NotModelFileError(path);
   return contents;
 }
@@ -154,17 +157,32 @@ void SaveModelFile(Structure& model, const std::string& path) {
 
 std::string ModelFileText(Structure& model) {
   model.Compact();
+  return CompactedModelFileText(model);
+}
+
+std::string CompactedModelFileText(const Structure& model) {
+  // The live balls numbered in list order, as Compact would number them; an end of a live string
+  // at a dead ball keeps its number, as Compact leaves it.
+  std::vector<int> number(model.balls.size());
+  int next = 0;
   std::string text;
   AppendLine(&text, kBallsHeader);
-  for (const auto& record : model.balls) {
-    const Ball& n = *record;
+  for (size_t i = 0; i < model.balls.size(); ++i) {
+    const Ball& n = *model.balls[i];
+    number[i] = n.alive ? next++ : static_cast<int>(i);
+    if (!n.alive) continue;
     AppendLine(&text, std::to_string(TruncToInt(n.x)) + kTab + std::to_string(TruncToInt(n.y)) +
                           kTab + std::to_string(TruncToInt(n.z)));
   }
+  const auto renumbered = [&](int ball) {
+    if (ball < 0 || ball >= static_cast<int>(number.size())) return ball;
+    return model.balls[static_cast<size_t>(ball)]->alive ? number[static_cast<size_t>(ball)] : ball;
+  };
   AppendLine(&text, kStringsHeader);
   for (const auto& record : model.strings) {
     if (!record->alive) continue;
-    AppendLine(&text, std::to_string(record->ball1) + kTab + std::to_string(record->ball2));
+    AppendLine(&text, std::to_string(renumbered(record->ball1)) + kTab +
+                          std::to_string(renumbered(record->ball2)));
   }
   return text;
 }

@@ -36,6 +36,10 @@ class NotModelFileError : public std::runtime_error {
   std::string path_;
 };
 
+// The balls and strings that the lines of a model file hold (its text decoded and split into
+// lines); nothing when no line is the header of the balls: then it is no model file.
+std::optional<ModelFileContents> ParseModelFileLines(const std::vector<std::string>& lines);
+
 // Reads and parses a model file, touching no model, so that the slow part of loading needs no lock.
 // Nothing when there is no such file or it holds no line at all (then there is nothing to load).
 // Throws FileError naming the path and the reason when the file is there but cannot be read, and
@@ -53,6 +57,9 @@ bool LoadModelFile(Structure& model, const std::string& path);
 
 // Compacts `model` (Structure::Compact) and returns the text its file holds.
 std::string ModelFileText(Structure& model);
+// The same text, without touching the model: the balls numbered as a compaction would number them.
+// For copies taken while the model lives on (a ball held by the mouse keeps its index).
+std::string CompactedModelFileText(const Structure& model);
 
 // Compacts `model` and writes its file, replacing the old one all or nothing. Throws FileError
 // when the file cannot be written.

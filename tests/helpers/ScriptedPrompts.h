@@ -25,6 +25,8 @@ class ScriptedPrompts : public UserPrompts {
   std::deque<SaveChoice> save_answers;            // before closing with unsaved edits
   std::vector<QString> save_questions;            // the file name each of those named
   std::vector<QString> messages;                  // every notice shown
+  std::deque<RecoveryChoice> restore_answers;     // at a start that finds a recovery copy
+  std::vector<QString> restore_questions;         // the model file each of those named
 
   std::optional<QString> OpenFileName(QWidget*, FileDialogOptions& options) override {
     return NextFile(options);
@@ -48,6 +50,13 @@ class ScriptedPrompts : public UserPrompts {
     return answer;
   }
   void ShowMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+  RecoveryChoice AskToRestore(QWidget*, const QString& model_file, const QDateTime&) override {
+    restore_questions.push_back(model_file);
+    if (restore_answers.empty()) return RecoveryChoice::kRestore;
+    const RecoveryChoice answer = restore_answers.front();
+    restore_answers.pop_front();
+    return answer;
+  }
 
  private:
   std::optional<QString> NextFile(FileDialogOptions& options) {

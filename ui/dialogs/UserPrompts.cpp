@@ -2,7 +2,10 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,6 +57,28 @@ class QtPrompts : public UserPrompts {
     if (box.clickedButton() == save) return SaveChoice::kSave;
     if (box.clickedButton() == discard) return SaveChoice::kDiscard;
     return SaveChoice::kCancel;
+  }
+  RecoveryChoice AskToRestore(QWidget* parent, const QString& model_file,
+                              const QDateTime& kept_at) override {
+    const QString file = model_file.isEmpty()
+                             ? QCoreApplication::translate("UserPrompts", "(名前のないモデル)")
+                             : QDir::toNativeSeparators(model_file);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tamble"),
+                    QCoreApplication::translate("UserPrompts",
+                                                "%1 の保存されていない変更が残っています。")
+                        .arg(file),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QCoreApplication::translate("UserPrompts", "%1 に残した変更を復元しますか？")
+            .arg(QLocale().toString(kept_at, QLocale::ShortFormat)));
+    QPushButton* restore = box.addButton(
+        QCoreApplication::translate("UserPrompts", "復元する(&R)"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(
+        QCoreApplication::translate("UserPrompts", "破棄する(&D)"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(restore);
+    box.exec();
+    return box.clickedButton() == discard ? RecoveryChoice::kDiscard : RecoveryChoice::kRestore;
   }
   void ShowMessage(QWidget* parent, const QString& text) override {
     QMessageBox::information(parent, QStringLiteral("Tamble"), text);

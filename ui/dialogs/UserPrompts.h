@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QDateTime;
 class QWidget;
 
 namespace tamble {
@@ -26,6 +27,10 @@ struct FileDialogOptions {
 // The answers to "save the edits before closing?".
 enum class SaveChoice { kSave, kDiscard, kCancel };
 
+// The answers to "restore the edits a recovery copy kept?". Closing the question restores them:
+// nothing is lost that the user did not throw away.
+enum class RecoveryChoice { kRestore, kDiscard };
+
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
@@ -39,6 +44,10 @@ class UserPrompts {
   // The model has edits not saved in `file_name` (the name shown, without its folder): save them,
   // throw them away, or go back (cancel).
   virtual SaveChoice AskToSaveChanges(QWidget* parent, const QString& file_name) = 0;
+  // A recovery copy kept edits of `model_file` (the path shown; empty for a model never saved) that
+  // were not saved when the program ended at `kept_at`: restore them, or throw them away.
+  virtual RecoveryChoice AskToRestore(QWidget* parent, const QString& model_file,
+                                      const QDateTime& kept_at) = 0;
   // A notice that is no error, such as why a command has nothing to do.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
 };

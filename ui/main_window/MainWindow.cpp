@@ -33,6 +33,7 @@
 #include "ui/dialogs/UserPrompts.h"
 #include "ui/help/Help.h"
 #include "ui/main_window/ExportCommand.h"
+#include "ui/main_window/RecoveryKeeper.h"
 #include "ui/tool_windows/DesignWindow.h"
 #include "ui/tool_windows/ParameterWindow.h"
 #include "ui/tool_windows/SoundWindow.h"
@@ -188,6 +189,8 @@ void MainWindow::PrepareFirstShowing() {
   }
   SetTitle();
   ApplyClockSettings();
+  // Edits a recovery copy kept from a run that ended without saving them: restored on request.
+  OfferRecovery();
   clock_->Start();
 }
 
@@ -276,6 +279,13 @@ void MainWindow::FinishClosing() {
   midi_input_.reset();
   clock_->Stop();
   clock_->SendStopIfStarted();
+  // Edits closed away without a question (a termination signal, the session's end) are kept for
+  // the next start; saved or thrown away, their copy goes.
+  if (history_ && history_->Modified() && !edits_thrown_away_) {
+    recovery_->KeepNow();
+  } else {
+    recovery_->Remove();
+  }
   try {
     WriteClosingSettings();
   } catch (const IniWriteError& error) {

@@ -31,6 +31,7 @@ class QMenu;
 namespace tamble {
 
 class ExportCommand;
+class RecoveryKeeper;
 class MidiCapture;
 class MidiInput;
 class MidiInService;
@@ -245,6 +246,10 @@ class MainWindow : public QMainWindow,
   bool MayClose();
   // The undo history and the two actions that walk it.
   void SetUpHistory();
+  // The recovery copy of unsaved edits, kept as the history changes.
+  void SetUpRecovery();
+  // At the first showing, when a recovery copy was left: asks whether to restore its edits.
+  void OfferRecovery();
   // UndoHistory::Window
   void SetModelFile(const QString& path) override;
   bool MouseHoldsBall() const override;
@@ -286,6 +291,8 @@ class MainWindow : public QMainWindow,
   bool closed_ = false;
   bool close_unasked_ = false;      // the next close asks nothing (a termination signal's)
   UndoHistory* history_ = nullptr;  // the model's undo history, from creation on
+  RecoveryKeeper* recovery_ = nullptr;  // the copy of its unsaved edits, from creation on
+  bool edits_thrown_away_ = false;  // the question before closing was answered "don't save"
   bool titlebar_hidden_ = false;
   QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
   StartupSettings startup_;

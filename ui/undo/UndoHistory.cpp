@@ -120,6 +120,7 @@ void UndoHistory::Walk(bool back) {
   } else {
     stack_.redo();
   }
+  emit Walked();
   if (!step->RenamesFile()) return;
   // One clean state serves the files on both sides of the step: the side left keeps its answer for
   // the way back, the side reached gets back its own.

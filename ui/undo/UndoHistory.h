@@ -75,6 +75,8 @@ class UndoHistory : public QObject {
   void CanRedoChanged(bool can_redo);
   // An edit became a new step (the oldest may have gone to make room for it).
   void StepAdded();
+  // A step was taken back or brought again.
+  void Walked();
 
  private:
   class Step;
