@@ -306,6 +306,26 @@ The kinds are: %3</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>(名前のないモデル)</source>
+        <translation>(unnamed model)</translation>
+    </message>
+    <message>
+        <source>%1 の保存されていない変更が残っています。</source>
+        <translation>Unsaved changes to %1 were kept.</translation>
+    </message>
+    <message>
+        <source>%1 に残した変更を復元しますか？</source>
+        <translation>Restore the changes kept at %1?</translation>
+    </message>
+    <message>
+        <source>復元する(&amp;R)</source>
+        <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>破棄する(&amp;D)</source>
+        <translation>&amp;Discard</translation>
+    </message>
 </context>
 <context>
     <name>tamble::AboutBox</name>
@@ -611,6 +631,14 @@ Tamble runs with the default settings and leaves the file as it is.</translation
     <message>
         <source>&amp;3D化</source>
         <translation>&amp;3D Mode</translation>
+    </message>
+    <message>
+        <source>残っていた変更は %1 に移しました。</source>
+        <translation>The changes that were kept are now in %1.</translation>
+    </message>
+    <message>
+        <source>復元</source>
+        <translation>Restore</translation>
     </message>
 </context>
 <context>

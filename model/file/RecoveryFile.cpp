@@ -68,7 +68,8 @@ std::optional<RecoveredModel> ReadRecoveryFile(const std::string& path) {
   if (!ReadWholeFile(path, &bytes)) return std::nullopt;
   const std::vector<std::string> lines = SplitLines(DecodeText(bytes));
   const std::string prefix = kModelFilePrefix;
-  if (lines.size() < 2 || lines[0] != kFirstLine || lines[1].compare(0, prefix.size(), prefix) != 0) {
+  if (lines.size() < 2 || lines[0] != kFirstLine ||
+      lines[1].compare(0, prefix.size(), prefix) != 0) {
     throw FileError(FileError::Action::kRead, path, "not a Tamble recovery copy");
   }
   RecoveredModel recovered;

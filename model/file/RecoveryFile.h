@@ -15,7 +15,7 @@ namespace tamble {
 std::string RecoveryFileText(const std::string& model_file, const std::string& model_text);
 
 struct RecoveredModel {
-  std::string model_file;     // the model file the edits belong to, as the copy names it
+  std::string model_file;      // the model file the edits belong to, as the copy names it
   ModelFileContents contents;  // the balls and strings of the copy
 };
 

@@ -63,18 +63,18 @@ class QtPrompts : public UserPrompts {
     const QString file = model_file.isEmpty()
                              ? QCoreApplication::translate("UserPrompts", "(名前のないモデル)")
                              : QDir::toNativeSeparators(model_file);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Tamble"),
-                    QCoreApplication::translate("UserPrompts",
-                                                "%1 の保存されていない変更が残っています。")
-                        .arg(file),
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("Tamble"),
+        QCoreApplication::translate("UserPrompts", "%1 の保存されていない変更が残っています。")
+            .arg(file),
+        QMessageBox::NoButton, parent);
     box.setInformativeText(
         QCoreApplication::translate("UserPrompts", "%1 に残した変更を復元しますか？")
             .arg(QLocale().toString(kept_at, QLocale::ShortFormat)));
-    QPushButton* restore = box.addButton(
-        QCoreApplication::translate("UserPrompts", "復元する(&R)"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(
-        QCoreApplication::translate("UserPrompts", "破棄する(&D)"), QMessageBox::DestructiveRole);
+    QPushButton* restore = box.addButton(QCoreApplication::translate("UserPrompts", "復元する(&R)"),
+                                         QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("UserPrompts", "破棄する(&D)"),
+                                         QMessageBox::DestructiveRole);
     box.setDefaultButton(restore);
     box.setEscapeButton(restore);
     box.exec();

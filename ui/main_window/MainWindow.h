@@ -289,10 +289,10 @@ class MainWindow : public QMainWindow,
   bool shown_once_ = false;
   bool frame_placed_ = false;  // KeepFramePlace has run
   bool closed_ = false;
-  bool close_unasked_ = false;      // the next close asks nothing (a termination signal's)
-  UndoHistory* history_ = nullptr;  // the model's undo history, from creation on
+  bool close_unasked_ = false;          // the next close asks nothing (a termination signal's)
+  UndoHistory* history_ = nullptr;      // the model's undo history, from creation on
   RecoveryKeeper* recovery_ = nullptr;  // the copy of its unsaved edits, from creation on
-  bool edits_thrown_away_ = false;  // the question before closing was answered "don't save"
+  bool edits_thrown_away_ = false;      // the question before closing was answered "don't save"
   bool titlebar_hidden_ = false;
   QPoint frame_offset_;  // inner top-left minus frame top-left, measured in the normal state
   StartupSettings startup_;

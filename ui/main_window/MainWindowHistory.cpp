@@ -11,9 +11,9 @@
 #include "model/file/ModelFile.h"
 #include "model/file/RecoveryFile.h"
 #include "settings/DataFolder.h"
-#include "ui/main_window/RecoveryKeeper.h"
 #include "ui/dialogs/UserPrompts.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/main_window/RecoveryKeeper.h"
 
 namespace tamble {
 
@@ -29,12 +29,15 @@ void MainWindow::SetUpHistory() {
 
 void MainWindow::SetUpRecovery() {
   // The copy is taken under the lock and written without it.
-  recovery_ = new RecoveryKeeper(RecoveryFilePath(), [this] {
-    std::optional<RecoveryKeeper::Snapshot> snapshot;
-    if (!history_ || !history_->Modified()) return snapshot;
-    snapshot = RecoveryKeeper::Snapshot{CompactedModelFileText(Edit().model()), model_file_};
-    return snapshot;
-  }, this);
+  recovery_ = new RecoveryKeeper(
+      RecoveryFilePath(),
+      [this] {
+        std::optional<RecoveryKeeper::Snapshot> snapshot;
+        if (!history_ || !history_->Modified()) return snapshot;
+        snapshot = RecoveryKeeper::Snapshot{CompactedModelFileText(Edit().model()), model_file_};
+        return snapshot;
+      },
+      this);
   connect(history_, &UndoHistory::StepAdded, recovery_, &RecoveryKeeper::Changed);
   connect(history_, &UndoHistory::Walked, recovery_, &RecoveryKeeper::Changed);
   // Saved, or back at what the file holds: the copy has nothing left to keep.
@@ -54,9 +57,9 @@ void MainWindow::OfferRecovery() {
     const QString aside = path + QStringLiteral(".unreadable");
     QFile::remove(aside);
     QFile::rename(path, aside);
-    Prompts().ShowError(this, FileErrorMessage(error) + QLatin1Char('\n') +
-                                  tr("残っていた変更は %1 に移しました。")
-                                      .arg(QDir::toNativeSeparators(aside)));
+    Prompts().ShowError(
+        this, FileErrorMessage(error) + QLatin1Char('\n') +
+                  tr("残っていた変更は %1 に移しました。").arg(QDir::toNativeSeparators(aside)));
     return;
   }
   if (!recovered) return;
@@ -120,9 +123,7 @@ bool MainWindow::MayClose() {
   switch (Prompts().AskToSaveChanges(this, QFileInfo(model_file_).fileName())) {
     case SaveChoice::kSave:
       return SaveToModelFile();  // a file that cannot be written keeps the window open
-    case SaveChoice::kDiscard:
-      edits_thrown_away_ = true;
-      return true;
+    case SaveChoice::kDiscard: edits_thrown_away_ = true; return true;
     case SaveChoice::kCancel: return false;
   }
   return false;

@@ -14,7 +14,10 @@ namespace tamble {
 
 RecoveryKeeper::RecoveryKeeper(QString path, std::function<std::optional<Snapshot>()> snapshot,
                                QObject* parent)
-    : QObject(parent), path_(std::move(path)), snapshot_(std::move(snapshot)), due_(new QTimer(this)) {
+    : QObject(parent),
+      path_(std::move(path)),
+      snapshot_(std::move(snapshot)),
+      due_(new QTimer(this)) {
   due_->setSingleShot(true);
   connect(due_, &QTimer::timeout, this, [this] { KeepNow(); });
 }

@@ -44,7 +44,7 @@ class RecoveryKeeper : public QObject {
  private:
   const QString path_;
   const std::function<std::optional<Snapshot>()> snapshot_;
-  QTimer* due_;              // the next copy, while one is due
+  QTimer* due_;               // the next copy, while one is due
   QElapsedTimer since_copy_;  // since the last copy; invalid before the first
   bool failure_told_ = false;
 };

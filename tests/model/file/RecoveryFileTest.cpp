@@ -27,6 +27,7 @@ TEST(RecoveryFile, TakesTheTextASaveWritesWithoutCompactingTheModel) {
   for (int dead : {0, 3, 5}) {
     s.model.balls[dead]->marked = true;
     s.model.DeleteMarkedBall();
+    s.model.balls[dead]->marked = false;  // as the hand lets go of it
   }
 
   const std::string copy = CompactedModelFileText(s.model);
@@ -68,7 +69,7 @@ TEST(RecoveryFile, NoneThereIsNothingAndAnythingElseIsAnError) {
   TempFolder folder;
   EXPECT_FALSE(ReadRecoveryFile(folder.File("missing.DAT")));
   for (const std::string text : {std::string(), std::string("[Node]\r\n1\t2\t3\r\n"),
-                                  std::string("; Tamble recovery copy\r\n[Node]\r\n")}) {
+                                 std::string("; Tamble recovery copy\r\n[Node]\r\n")}) {
     const std::string path = folder.File("Recovery.DAT");
     WriteBytes(path, text);
     EXPECT_THROW(ReadRecoveryFile(path), FileError) << text;

@@ -22,8 +22,9 @@ void StartWithThreeBalls(Program& p) {
   const QString file = p.home.path() + "/three.DAT";
   QFile model(file);
   QVERIFY(model.open(QIODevice::WriteOnly));
-  model.write("[Node]\r\n100\t100\t500\r\n160\t100\t500\r\n220\t100\t500\r\n"
-              "[Bond]\r\n0\t1\r\n1\t2\r\n");
+  model.write(
+      "[Node]\r\n100\t100\t500\r\n160\t100\t500\r\n220\t100\t500\r\n"
+      "[Bond]\r\n0\t1\r\n1\t2\r\n");
   model.close();
   p.WriteIni("[General]\r\nLastFile=" + file + "\r\n");
   p.Start();
@@ -58,14 +59,9 @@ enum class Ending { kSignal, kKillAfterACopy, kKillBeforeAnyCopy, kSaveThenKill,
 
 void End(Program& p, Ending ending) {
   switch (ending) {
-    case Ending::kSignal:
-      p.Main().CloseWithoutAsking();
-      break;
-    case Ending::kKillAfterACopy:
-      LetTheCopyBeWritten(p);
-      break;
-    case Ending::kKillBeforeAnyCopy:
-      break;  // the edit's copy was not written yet
+    case Ending::kSignal: p.Main().CloseWithoutAsking(); break;
+    case Ending::kKillAfterACopy: LetTheCopyBeWritten(p); break;
+    case Ending::kKillBeforeAnyCopy: break;  // the edit's copy was not written yet
     case Ending::kSaveThenKill:
       LetTheCopyBeWritten(p);
       SaveItem(p.Main())->trigger();
