@@ -1,7 +1,7 @@
 // The clock that steps the model: the simulation clock, ticking on a thread of its own, whose tick
-// takes the model's lock, and a helper thread for the step's quadratic loop. Stopping it (around opening a file, or when the window closes) waits for
-// a tick in progress, and gives up the lock meanwhile when the stopping thread holds it; starting
-// it begins a new schedule.
+// takes the model's lock, and a helper thread for the step's quadratic loop. Stopping it (around
+// opening a file, or when the window closes) waits for a tick in progress, and gives up the lock
+// meanwhile when the stopping thread holds it; starting it begins a new schedule.
 //
 // It keeps musical time too: the tempo (a tick is a thirty-second note), the MIDI clock it sends
 // through the port (three pulses a tick, Start before the first, Stop when it stops, a Song

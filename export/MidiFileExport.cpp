@@ -73,8 +73,8 @@ class Track {
 void AddTempo(Track& track, int64_t pulse, int microseconds_per_quarter) {
   const auto q = static_cast<uint32_t>(microseconds_per_quarter);
   track.AddMeta(pulse, 0x51,
-                {static_cast<unsigned char>(q >> 16 & 0xFF), static_cast<unsigned char>(q >> 8 & 0xFF),
-                 static_cast<unsigned char>(q & 0xFF)});
+                {static_cast<unsigned char>(q >> 16 & 0xFF),
+                 static_cast<unsigned char>(q >> 8 & 0xFF), static_cast<unsigned char>(q & 0xFF)});
 }
 
 // The tempo changes after the first, put into the first track as the events go by in time order,
