@@ -185,7 +185,7 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
     sounding.EndEveryNote(p.length_us, p.events);
   }
   DropWhatDoesNotPlay(p);
-  KeepGrid(snapshot.grid, start, p);
+  KeepGrid(snapshot.grid, p.start_on_capture_clock_us, p);
   return p;
 }
 
@@ -204,6 +204,7 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot,
   // Notes still sounding end with the span.
   sounding.EndEveryNote(p.length_us, p.events);
   DropWhatDoesNotPlay(p);
+  KeepGrid(snapshot.grid, p.start_on_capture_clock_us, p);
   return p;
 }
 

@@ -59,7 +59,7 @@ class IniFile : public PlacementSettings {
   QString ReadString(const QString& section, const QString& key, const QString& default_value);
 
   // Whether the file (with the collected writes) holds the key.
-  bool HasKey(const QString& section, const QString& key) const {
+  bool HasKey(const QString& section, const QString& key) {
     return RawValue(section, key).has_value();
   }
 

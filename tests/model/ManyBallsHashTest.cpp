@@ -104,12 +104,13 @@ struct Record {
   size_t messages;
 };
 
-// What the one-thread loop played, 40 ticks of 3,000 balls, recorded before the loop could run on
-// two threads.
-constexpr Record kFused3D = {9704891075487491073ull, 11834754456181265098ull, 6728};
-constexpr Record kFused2D = {16316412738499316230ull, 10858133272086461897ull, 7647};
-constexpr Record kPlain3D = {8167269622924172802ull, 11834754456181265098ull, 6728};
-constexpr Record kPlain2D = {17038212194793014985ull, 17703184874003233394ull, 7660};
+// What the one-thread loop played, 40 ticks of 3,000 balls: the states recorded before the loop
+// could run on two threads, the music since the port counts the strings holding each key (the
+// plain arithmetic's recorded under valgrind, whose processor has no AVX-512).
+constexpr Record kFused3D = {9704891075487491073ull, 17666828392785507645ull, 12633};
+constexpr Record kFused2D = {16316412738499316230ull, 7097652427939139181ull, 13408};
+constexpr Record kPlain3D = {8167269622924172802ull, 17666828392785507645ull, 12633};
+constexpr Record kPlain2D = {17038212194793014985ull, 8288773680653031336ull, 13430};
 
 TEST(ManyBalls, ThreeThousandBallsPlayTheSameOnOneThreadAndOnTwo) {
   static_assert(3000 >= kRepulsionTwoThreadsFrom, "the test must reach the two-thread loop");
