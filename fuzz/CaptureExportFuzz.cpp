@@ -76,7 +76,8 @@ class MidiReader {
  private:
   void ReadTrack() {
     if (Tag() != "MTrk") Fail("no track header");
-    const size_t end = at_ + Length();
+    const uint32_t length = Length();  // read before at_ is taken: it moves at_
+    const size_t end = at_ + length;
     if (end > bytes_.size()) Fail("a track runs past the file's end");
     std::map<int, int> sounding;  // channel << 8 | key -> notes on
     int64_t pulse = 0;
@@ -141,7 +142,10 @@ class MidiReader {
     for (int i = 0; i < 4; ++i) n = n << 8 | Byte();
     return n;
   }
-  int Word() { return Byte() << 8 | Byte(); }
+  int Word() {
+    const int high = Byte();  // two statements: the order of the reads must be fixed
+    return high << 8 | Byte();
+  }
   int64_t VarLength() {
     int64_t n = 0;
     for (int i = 0; i < 4; ++i) {

@@ -1,10 +1,11 @@
 // Any argument list given to the program: it is answered with exit 0, 1 or 2 and never a crash, and
 // a render writes no file but the output it names.
 //
-// Input: the arguments, separated by NUL bytes, after the program's name. Every argument runs in a
-// scratch folder that holds a model, a settings file and a few other files; a path may name only
-// files in it (a '/' becomes '_'), so that no input can write elsewhere on this machine. A render is
-// cut to two seconds of play to keep each run short.
+// Input: the arguments, separated by NUL bytes, after the program's name. Every run has a scratch
+// folder that holds a model, a settings file and a file that is no model; the paths a render names
+// are taken as names in it (a '/' becomes '_'), so that no input can write elsewhere on this
+// machine. A render is cut to two seconds of play to keep each run short.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -40,21 +41,24 @@ void RemoveFolder() {
   std::filesystem::remove_all(g_folder, ignored);
 }
 
-// The scratch folder, made once, the current folder from then on.
-void EnterFolder() {
+// The scratch folder, made once.
+void MakeFolder() {
   if (!g_folder.empty()) return;
   char pattern[] = "/dev/shm/tamble-fuzz-XXXXXX";
   char fallback[] = "/tmp/tamble-fuzz-XXXXXX";
   const char* made = mkdtemp(pattern);
   if (!made) made = mkdtemp(fallback);
-  if (!made || chdir(made) != 0) std::abort();
+  if (!made) std::abort();
   g_folder = made;
   std::atexit(RemoveFolder);
 }
 
+QString InFolder(const QString& name) { return QString::fromStdString(g_folder) + '/' + name; }
+
 void Write(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) Fail("cannot write", name);
+  QFile file(InFolder(name));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    Fail("cannot write", name);
 }
 
 // The files every run starts with: a ring, settings that play it, and a file that is no model.
@@ -64,10 +68,12 @@ QMap<QString, QByteArray> Fixture() {
     ring += QByteArray::number(200 + (i % 4) * 60) + '\t' + QByteArray::number(100 + (i / 4) * 60) +
             "\t500\r\n";
   ring += "[Bond]\r\n";
-  for (int i = 0; i < 12; ++i) ring += QByteArray::number(i) + '\t' + QByteArray::number((i + 1) % 12) + "\r\n";
+  for (int i = 0; i < 12; ++i)
+    ring += QByteArray::number(i) + '\t' + QByteArray::number((i + 1) % 12) + "\r\n";
   return {
       {"ring.DAT", ring},
-      {"Tamble.INI", "[General]\r\nWinWidth=400\r\nWinHeight=300\r\n[Parameters]\r\nbest_len=20\r\n"},
+      {"Tamble.INI",
+       "[General]\r\nWinWidth=400\r\nWinHeight=300\r\n[Parameters]\r\nbest_len=20\r\n"},
       {"notes.txt", "not a model\n"},
   };
 }
@@ -75,7 +81,8 @@ QMap<QString, QByteArray> Fixture() {
 // The folder as it is now: every file's name and bytes.
 QMap<QString, QByteArray> FolderNow() {
   QMap<QString, QByteArray> files;
-  for (const QFileInfo& info : QDir(QDir::currentPath()).entryInfoList(QDir::Files | QDir::Hidden)) {
+  for (const QFileInfo& info :
+       QDir(QString::fromStdString(g_folder)).entryInfoList(QDir::Files | QDir::Hidden)) {
     QFile file(info.filePath());
     files[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
   }
@@ -84,7 +91,7 @@ QMap<QString, QByteArray> FolderNow() {
 
 void ResetFolder(const QMap<QString, QByteArray>& fixture) {
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+  for (const auto& entry : std::filesystem::directory_iterator(g_folder, ignored))
     std::filesystem::remove_all(entry.path(), ignored);
   for (auto it = fixture.begin(); it != fixture.end(); ++it) Write(it.key(), it.value());
 }
@@ -97,7 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::freopen("/dev/null", "w", stdout);
   }
   static QCoreApplication app(*argc, *argv);
-  EnterFolder();
+  MakeFolder();
   // A render without --settings reads the program's usual settings file: the one made here.
   setenv("TAMBLE_HOME", g_folder.c_str(), 1);
   return 0;
@@ -121,6 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case tamble::CommandLine::Action::Run: return 0;  // would open the window
     case tamble::CommandLine::Action::Render: {
       line.render.seconds = std::min(line.render.seconds, 2.0);
+      for (QString* path :
+           {&line.render.model_file, &line.render.output_file, &line.render.settings_file}) {
+        if (!path->isEmpty()) *path = InFolder(*path);
+      }
       status = tamble::RunRender(line.render, QStringLiteral("tamble")).exit_status;
       break;
     }
@@ -130,10 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Nothing but the named output may have changed, and only a render that succeeded writes it.
   const QMap<QString, QByteArray> now = FolderNow();
-  const QString output =
-      line.action == tamble::CommandLine::Action::Render && status == 0
-          ? QFileInfo(line.render.output_file).fileName()
-          : QString();
+  const QString output = line.action == tamble::CommandLine::Action::Render && status == 0
+                             ? QFileInfo(line.render.output_file).fileName()
+                             : QString();
   for (auto it = now.begin(); it != now.end(); ++it) {
     if (it.key() == output) continue;
     if (!fixture.contains(it.key())) Fail("a file written that was not asked for:", it.key());

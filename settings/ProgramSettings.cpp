@@ -27,7 +27,8 @@ SettingValue CreationSettings::Value(const SettingRow& row) {
     case SettingKind::kReal: {
       double value = Real(row);
       if (row.lowest != INT_MIN || row.highest != INT_MAX) {
-        value = std::clamp(value, double{row.lowest}, double{row.highest});
+        value =
+            std::clamp(value, static_cast<double>(row.lowest), static_cast<double>(row.highest));
       }
       if (row.decimals >= 0) {
         const double scale = std::pow(10.0, row.decimals);
