@@ -22,6 +22,15 @@ bool IsNoteOff(uint32_t packed) {
 bool EndsAllNotes(uint32_t packed) {
   return Status(packed) == 0xB0 && (Data1(packed) == 123 || Data1(packed) == 120);
 }
+// A whole channel message: a status byte of a channel's (0x80 to 0xEF) and data bytes below 0x80.
+// The port sends nothing else to the capture; anything else, written into a file, would be read
+// there as other events.
+bool IsChannelMessage(uint32_t packed) {
+  const uint32_t status = packed & 0xFF;
+  if (status < 0x80 || status > 0xEF) return false;
+  const bool two_data_bytes = Status(packed) != 0xC0 && Status(packed) != 0xD0;
+  return (packed >> 8 & 0x80) == 0 && (!two_data_bytes || (packed >> 16 & 0x80) == 0);
+}
 // Program change, volume and pitch bend: kept in the channel states.
 bool SetsChannelState(uint32_t packed) {
   return Status(packed) == 0xC0 || Status(packed) == 0xE0 ||
@@ -128,6 +137,15 @@ void KeepMessages(Messages::const_iterator from, Messages::const_iterator end, i
   }
 }
 
+// The capture's messages, oldest first, without any that is not a whole channel message.
+Messages ChannelMessagesOf(const CaptureSnapshot& snapshot) {
+  Messages messages = snapshot.Messages();
+  messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                [](const TimedMessage& m) { return !IsChannelMessage(m.packed); }),
+                 messages.end());
+  return messages;
+}
+
 // Only what plays, and nothing after the last note has ended.
 void DropWhatDoesNotPlay(Performance& p) {
   const int64_t end = p.length_us;
@@ -170,7 +188,7 @@ Performance Collect(const CaptureSnapshot& snapshot, const Messages& messages, i
 }  // namespace
 
 std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
-  const Messages messages = snapshot.Messages();
+  const Messages messages = ChannelMessagesOf(snapshot);
   const auto first_note = std::find_if(messages.begin(), messages.end(),
                                        [](const TimedMessage& m) { return IsNoteOn(m.packed); });
   if (first_note == messages.end()) return std::nullopt;
@@ -191,7 +209,7 @@ std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot) {
 
 std::optional<Performance> PerformanceFrom(const CaptureSnapshot& snapshot,
                                            const PerformanceSpan& span) {
-  const Messages messages = snapshot.Messages();
+  const Messages messages = ChannelMessagesOf(snapshot);
   const int64_t end_us = span.start_us + span.length_us;
   // A note that would start at the very end would not sound at all.
   const auto end = std::find_if(messages.cbegin(), messages.cend(),

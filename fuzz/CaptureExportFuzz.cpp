@@ -5,8 +5,10 @@
 // Input: records of five bytes: a time step (two bytes, little-endian, in tenths of a millisecond;
 // its top bit takes the step back instead of forward), then status, data 1 and data 2 as the port
 // packs them; a status of 0xFF marks a new beat grid instead (tick and tempo from the data bytes,
-// as the clock marks one when it starts or the tempo changes). A last record cut short is dropped.
-// The steps are small so that a WAV render stays short: at most 3.3 s forward per record.
+// as the clock marks one when it starts or the tempo changes). A last record cut short is dropped,
+// except that a single 'W' there asks for the WAV file too: rendering sound is a thousand times
+// slower than writing MIDI, so most runs leave it out. The steps are small (at most 3.3 s forward
+// per record) so that a WAV render stays short.
 #include <unistd.h>
 
 #include <array>
@@ -197,8 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tamble::ExportPerformance(*performance, tamble::ExportFormat::kMidi, midi, nullptr);
   MidiReader(ReadAll(midi)).CheckEveryNoteEnds();
 
-  // Sound only for performances short enough to render quickly.
-  if (performance->length_us <= 20'000'000) {
+  // Sound when asked, for performances short enough to render quickly.
+  const bool wav_asked = size % 5 == 1 && data[size - 1] == 'W';
+  if (wav_asked && performance->length_us <= 2'000'000) {
     static const std::string soundfont = tamble::ExportSoundFont();
     if (soundfont.empty()) Fail("no General MIDI SoundFont to render with");
     const std::string wav = Folder() + "/played.wav";

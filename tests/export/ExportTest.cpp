@@ -120,6 +120,24 @@ TEST(Performance, ANoteStillSoundingEndsWhenTheSnapshotIsTaken) {
   EXPECT_EQ(perf.events.back().packed, Msg(0x91, 60, 0));
 }
 
+// The port hands the capture whole channel messages only; anything else that reaches it is left
+// out of the performance, where it would be read back from a file as other events.
+TEST(Performance, OnlyWholeChannelMessagesAreKept) {
+  Played p;
+  p.At(2 * kSecond).NoteOn(0, 50, 100);
+  for (const uint32_t stray : {Msg(0x00, 0, 0), Msg(0x32, 0x90, 0), Msg(0xF8, 0, 0),
+                               Msg(0x90, 0xC8, 100), Msg(0x80, 50, 0x90)}) {
+    p.clock.now_us += 1000;
+    p.capture.OnSend(stray);
+  }
+  p.At(3 * kSecond).NoteOn(0, 50, 0);
+  const Performance perf = p.Perform();
+  ASSERT_EQ(perf.events.size(), 2u);
+  EXPECT_EQ(perf.events.front().packed, Msg(0x90, 50, 100));
+  EXPECT_EQ(perf.events.back().packed, Msg(0x90, 50, 0));
+  EXPECT_EQ(perf.length_us, 2 * kSecond);
+}
+
 // Two strings on one note: each note on keeps its note off, the last of which ends the file.
 TEST(Performance, EveryNoteOnOfAKeyPlayedTwiceKeepsItsNoteOff) {
   // Sent as they come, as a device other than the program's port might: the port itself ends a
