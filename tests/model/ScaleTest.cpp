@@ -134,8 +134,8 @@ struct SendCounter : MidiSendListener {
 
 LongRun PlayLongRun(Scale scale, int key) {
   MidiRecorder recorder;
+  SendCounter counter;  // before the port: it hears the port until the port's very end
   MidiPort port(recorder);
-  SendCounter counter;
   port.SetListener(&counter);
   port.Open();
   Structure model(nullptr);  // best_len 60, pitch bend off
