@@ -112,21 +112,37 @@ constexpr Record kFused2D = {16316412738499316230ull, 7097652427939139181ull, 13
 constexpr Record kPlain3D = {8167269622924172802ull, 17666828392785507645ull, 12633};
 constexpr Record kPlain2D = {17038212194793014985ull, 8288773680653031336ull, 13430};
 
+// A sanitizer's instrumented build compiles the rest of the step differently (the compiler may fuse
+// other multiply-adds there), so its music is its own: there two threads are held to one thread's
+// results only, not to the records of the optimised build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kRecordsApply = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kRecordsApply = false;
+#else
+constexpr bool kRecordsApply = true;
+#endif
+#else
+constexpr bool kRecordsApply = true;
+#endif
+
 TEST(ManyBalls, ThreeThousandBallsPlayTheSameOnOneThreadAndOnTwo) {
   static_assert(3000 >= kRepulsionTwoThreadsFrom, "the test must reach the two-thread loop");
   const bool fused = LoopFusesMultiplyAdd();
   StepHelper helper;
   for (bool three_d : {true, false}) {
     const Record& want = three_d ? (fused ? kFused3D : kPlain3D) : (fused ? kFused2D : kPlain2D);
-    for (HelperThread* lent :
-         {static_cast<HelperThread*>(nullptr), static_cast<HelperThread*>(&helper)}) {
-      const Played run = Play(three_d, 40, lent);
-      const std::string where =
-          std::string(three_d ? "3D" : "2D") + (lent ? ", two threads" : ", one thread");
-      EXPECT_EQ(run.state, want.state) << where;
-      EXPECT_EQ(run.music, want.music) << where;
-      EXPECT_EQ(run.messages, want.messages) << where;
-    }
+    const std::string where = three_d ? "3D" : "2D";
+    const Played one = Play(three_d, 40, nullptr);
+    const Played two = Play(three_d, 40, &helper);
+    EXPECT_EQ(two.state, one.state) << where;
+    EXPECT_EQ(two.music, one.music) << where;
+    EXPECT_EQ(two.messages, one.messages) << where;
+    if (!kRecordsApply) continue;
+    EXPECT_EQ(one.state, want.state) << where;
+    EXPECT_EQ(one.music, want.music) << where;
+    EXPECT_EQ(one.messages, want.messages) << where;
   }
 }
 

@@ -68,8 +68,8 @@ TEST(RecoveryFile, KeepsTheModelAndTheFileItBelongsTo) {
 TEST(RecoveryFile, NoneThereIsNothingAndAnythingElseIsAnError) {
   TempFolder folder;
   EXPECT_FALSE(ReadRecoveryFile(folder.File("missing.DAT")));
-  for (const std::string text : {std::string(), std::string("[Node]\r\n1\t2\t3\r\n"),
-                                 std::string("; Tamble recovery copy\r\n[Node]\r\n")}) {
+  for (const std::string& text : {std::string(), std::string("[Node]\r\n1\t2\t3\r\n"),
+                                  std::string("; Tamble recovery copy\r\n[Node]\r\n")}) {
     const std::string path = folder.File("Recovery.DAT");
     WriteBytes(path, text);
     EXPECT_THROW(ReadRecoveryFile(path), FileError) << text;
