@@ -26,6 +26,7 @@
 #include "export/Export.h"
 #include "export/MidiFileExport.h"
 #include "export/Performance.h"
+#include "fuzz/ScratchFolder.h"
 #include "sound/MidiCapture.h"
 
 namespace {
@@ -33,26 +34,6 @@ namespace {
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "capture/export fuzz: %s\n", what);
   std::abort();
-}
-
-std::string g_folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_folder, ignored);
-}
-
-const std::string& Folder() {
-  if (g_folder.empty()) {
-    char pattern[] = "/dev/shm/tamble-fuzz-XXXXXX";
-    char fallback[] = "/tmp/tamble-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) std::abort();
-    g_folder = made;
-    std::atexit(RemoveFolder);
-  }
-  return g_folder;
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
@@ -195,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!performance) return 0;
   CheckPerformance(*performance);
 
-  const std::string midi = Folder() + "/played.mid";
+  const std::string midi = tamble_fuzz::ScratchFolder() + "/played.mid";
   tamble::ExportPerformance(*performance, tamble::ExportFormat::kMidi, midi, nullptr);
   MidiReader(ReadAll(midi)).CheckEveryNoteEnds();
 
@@ -204,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (wav_asked && performance->length_us <= 2'000'000) {
     static const std::string soundfont = tamble::ExportSoundFont();
     if (soundfont.empty()) Fail("no General MIDI SoundFont to render with");
-    const std::string wav = Folder() + "/played.wav";
+    const std::string wav = tamble_fuzz::ScratchFolder() + "/played.wav";
     tamble::ExportPerformance(*performance, tamble::ExportFormat::kWav, wav, nullptr, soundfont);
     if (ReadAll(wav).size() < 44) Fail("a WAV file shorter than its header");
   }

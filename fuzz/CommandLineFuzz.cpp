@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "fuzz/ScratchFolder.h"
 #include "render/HeadlessRender.h"
 #include "render/RenderRequest.h"
 
@@ -34,26 +35,9 @@ namespace {
   std::abort();
 }
 
-std::string g_folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_folder, ignored);
+QString InFolder(const QString& name) {
+  return QString::fromStdString(tamble_fuzz::ScratchFolder()) + '/' + name;
 }
-
-// The scratch folder, made once.
-void MakeFolder() {
-  if (!g_folder.empty()) return;
-  char pattern[] = "/dev/shm/tamble-fuzz-XXXXXX";
-  char fallback[] = "/tmp/tamble-fuzz-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) made = mkdtemp(fallback);
-  if (!made) std::abort();
-  g_folder = made;
-  std::atexit(RemoveFolder);
-}
-
-QString InFolder(const QString& name) { return QString::fromStdString(g_folder) + '/' + name; }
 
 void Write(const QString& name, const QByteArray& bytes) {
   QFile file(InFolder(name));
@@ -81,8 +65,8 @@ QMap<QString, QByteArray> Fixture() {
 // The folder as it is now: every file's name and bytes.
 QMap<QString, QByteArray> FolderNow() {
   QMap<QString, QByteArray> files;
-  for (const QFileInfo& info :
-       QDir(QString::fromStdString(g_folder)).entryInfoList(QDir::Files | QDir::Hidden)) {
+  for (const QFileInfo& info : QDir(QString::fromStdString(tamble_fuzz::ScratchFolder()))
+                                   .entryInfoList(QDir::Files | QDir::Hidden)) {
     QFile file(info.filePath());
     files[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
   }
@@ -91,7 +75,8 @@ QMap<QString, QByteArray> FolderNow() {
 
 void ResetFolder(const QMap<QString, QByteArray>& fixture) {
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(g_folder, ignored))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(tamble_fuzz::ScratchFolder(), ignored))
     std::filesystem::remove_all(entry.path(), ignored);
   for (auto it = fixture.begin(); it != fixture.end(); ++it) Write(it.key(), it.value());
 }
@@ -104,9 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::freopen("/dev/null", "w", stdout);
   }
   static QCoreApplication app(*argc, *argv);
-  MakeFolder();
   // A render without --settings reads the program's usual settings file: the one made here.
-  setenv("TAMBLE_HOME", g_folder.c_str(), 1);
+  setenv("TAMBLE_HOME", tamble_fuzz::ScratchFolder().c_str(), 1);
   return 0;
 }
 

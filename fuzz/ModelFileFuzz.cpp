@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ScratchFolder.h"
 #include "model/Structure.h"
 #include "model/file/ModelFile.h"
 
@@ -36,32 +37,11 @@ Snapshot Take(const tamble::Structure& m) {
   return s;
 }
 
-std::string g_folder;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_folder, ignored);
-}
-
-// A scratch folder in memory where there is one (every save flushes to the disk), removed at exit.
-const std::string& Folder() {
-  if (g_folder.empty()) {
-    char pattern[] = "/dev/shm/tamble-fuzz-XXXXXX";
-    char fallback[] = "/tmp/tamble-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) made = mkdtemp(fallback);
-    if (!made) abort();
-    g_folder = made;
-    atexit(RemoveFolder);
-  }
-  return g_folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input = Folder() + "/input.DAT";
-  const std::string saved = Folder() + "/saved.DAT";
+  const std::string input = tamble_fuzz::ScratchFolder() + "/input.DAT";
+  const std::string saved = tamble_fuzz::ScratchFolder() + "/saved.DAT";
   FILE* file = fopen(input.c_str(), "wb");
   if (!file) abort();
   if (size > 0 && fwrite(data, 1, size, file) != size) abort();
