@@ -51,8 +51,6 @@ void MainWindow::SetUpModelAndPort() {
   model_ = std::make_unique<Structure>(scene_view_);
   model_->midi_port = midi_port_.get();
   model_->surface = scene_view_;
-  // A large structure's repulsion runs on both cores; the sums, and the music, stay the same.
-  model_->LendHelper(&clock_->Helper());
   scene_view_->SetModel(model_.get());
 
   {
@@ -71,6 +69,9 @@ void MainWindow::SetUpModelAndPort() {
   clock_ = std::make_unique<ModelClock>(
       lock_, *midi_port_, [this](const ModelClock::TickInfo& info) { ClockTick(info); },
       [this] { SilenceAllStrings(); });
+  // A large structure's repulsion runs on both cores, the second being the clock's helper; the
+  // sums, and the music, stay the same.
+  model_->LendHelper(&clock_->Helper());
 
   if (settings.Failed()) Prompts().ShowError(this, settings.FailureMessage());
 }
