@@ -17,6 +17,16 @@ namespace tamble {
 
 class Structure;
 
+// The rectangle from `left` to `right` and `top` to `bottom` (pixels, inclusive), its edges cut to
+// a range in which neither this sum nor Qt's own (a width is right - left + 1; unions and
+// intersections) can overflow. A ball the settings made enormous, or a string to a ball far away,
+// reaches that far; nothing is painted out there anyway.
+inline QRect RectWithin(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  static constexpr int64_t kFar = int64_t{1} << 29;
+  auto cut = [](int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+  return QRect(QPoint(cut(left), cut(top)), QPoint(cut(right), cut(bottom)));
+}
+
 // One ball's circle as painted: the shape's square in client pixels and its colours.
 struct ShapeLook {
   int left = 0;
@@ -33,7 +43,10 @@ struct ShapeLook {
   bool operator!=(const ShapeLook& o) const { return !(*this == o); }
   // The pixels it may touch: its square (the outline lies inside it), with a pixel to spare for
   // antialiasing at a fractional device pixel ratio.
-  QRect Bounds() const { return QRect(left - 1, top - 1, width + 2, height + 2); }
+  QRect Bounds() const {
+    return RectWithin(int64_t{left} - 1, int64_t{top} - 1, int64_t{left} + width,
+                      int64_t{top} + height);
+  }
 };
 
 // The strings of one Draw, in drawing order, each with its pen colour.
@@ -59,8 +72,8 @@ class SceneLines {
   // The pixels a one-pixel pen may touch along line i (its ends included), with a pixel to spare.
   QRect Bounds(size_t i) const {
     const QLine& l = lines_[i];
-    return QRect(QPoint(std::min(l.x1(), l.x2()) - 1, std::min(l.y1(), l.y2()) - 1),
-                 QPoint(std::max(l.x1(), l.x2()) + 1, std::max(l.y1(), l.y2()) + 1));
+    return RectWithin(int64_t{std::min(l.x1(), l.x2())} - 1, int64_t{std::min(l.y1(), l.y2())} - 1,
+                      int64_t{std::max(l.x1(), l.x2())} + 1, int64_t{std::max(l.y1(), l.y2())} + 1);
   }
 
  private:

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "settings/BackgroundState.h"
 #include "ui/scene/BackgroundPainter.h"
 #include "ui/scene/QtColour.h"
+#include "ui/scene/SceneFrame.h"
 #include "ui/scene/SceneView.h"
 
 using namespace tamble;
@@ -407,6 +409,33 @@ class ScenePaintTest : public QObject {
     }
     // The crowd drifts by a few pixels: most ticks repaint part of the window only.
     QVERIFY(partial > 0);
+  }
+
+  // A ball the settings made enormous, or one thrown far out, still has bounds that hold what of it
+  // the window can show, with no sum overflowing on the way (the sanitizer build checks that).
+  void BoundsOfShapesAtTheEndsOfTheRangeHoldTheWindow() {
+    const QRect window(QPoint(0, 0), kClient);
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const ShapeLook shapes[] = {{0, 0, big, big},
+                                {small, small, big, big},
+                                {-big / 2, -big / 2, big, big},
+                                {small + 1, 10, big, 20},
+                                {10, 10, 20, 20}};
+    const QPoint probes[] = {window.topLeft(), window.bottomRight(), window.center(), {-1, -1}};
+    for (const ShapeLook& shape : shapes) {
+      const QRect bounds = shape.Bounds();
+      QVERIFY(bounds.isValid());
+      for (const QPoint& probe : probes) {
+        const bool inside = probe.x() >= shape.left && probe.y() >= shape.top &&
+                            probe.x() < int64_t{shape.left} + shape.width &&
+                            probe.y() < int64_t{shape.top} + shape.height;
+        if (inside) QVERIFY(bounds.contains(probe));
+      }
+    }
+    SceneLines lines;
+    lines.Add(0, QLine(small, small, big, big));
+    QVERIFY(lines.Bounds(0).contains(window));
   }
 
   void TheChangedAreaCoversOldAndNewPlaceOfAMovedBall() {
