@@ -436,15 +436,16 @@ class RenderTest : public QObject {
   void WhatRenderWritesIsWhatTheRunningProgramPlays() {
     constexpr int kTicks = 300;
     const QString model = Model("square.DAT", kSquareModel);
+    // A clock that counts ticks; made before the program, whose closing still reads it.
+    ManualCaptureClock clock;
     Program p;
     QVERIFY(p.home_ok);
     p.WriteIni(SlowSettings(model));
 
-    // A fresh program's random source, and a clock that counts ticks.
+    // A fresh program's random source.
     SharedRandom().Seed(RandomSource::kDefaultSeed);
     p.Start(false);
     MainWindow& main = p.Main();
-    ManualCaptureClock clock;
     clock.now_us = 1'000'000'000'000;
     const int64_t shown_at = clock.now_us;
     main.Capture().SetClock(&clock);
