@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "model/Repulsion.h"
 #include "tests/helpers/ProgramFixture.h"
 
 using namespace tamble;
@@ -93,6 +94,30 @@ class ClockThreadTest : public QObject {
     QVERIFY(counter.paints >= 1);
     QVERIFY2(counter.paints < 8, qPrintable(QString::number(counter.paints)));
     QCOMPARE(main.Clock().Timing().MissedDeadlines(), uint64_t(0));
+  }
+
+  // A structure large enough that its repulsion is shared with the clock's second thread steps in
+  // the window as it does alone: the window lends the model a helper that is already there.
+  void ALargeStructureStepsOnBothOfTheClocksThreads() {
+    Program p;
+    p.Start();
+    MainWindow& main = p.Main();
+    const int balls = 2 * static_cast<int>(kRepulsionTwoThreadsFrom);
+    {
+      ModelLockGuard edit(main.Lock());
+      Structure& m = p.Model();
+      m.Clear();
+      m.is3D = true;
+      for (int i = 0; i < balls; ++i)
+        m.AddBall(20 + (i % 40) * 12, 20 + (i / 40) * 12, 500 + i % 7);
+    }
+    p.LetTicksRun(400);
+    main.Clock().Stop();
+    // The balls push one another apart: the first one has moved.
+    ModelLockGuard edit(main.Lock());
+    const Ball& first = *p.Model().balls[0];
+    QVERIFY(first.x != 20 || first.y != 20);
+    QCOMPARE(static_cast<int>(p.Model().balls.size()), balls);
   }
 };
 
