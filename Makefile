@@ -1,8 +1,8 @@
 # The two commands of the README, each complete on a fresh Debian 12 machine:
 #   make run    set up, configure, build and start Tamble
 #   make test   set up, configure, build and run every test: the normal build's tests, the Debian
-#               package's checks, the tests of the layers without windows built with
-#               AddressSanitizer and UndefinedBehaviorSanitizer, then with ThreadSanitizer, and the
+#               package's checks, every test built with AddressSanitizer and
+#               UndefinedBehaviorSanitizer, those of the layers without windows with ThreadSanitizer, and the
 #               fuzz targets over their seeds and for a minute each (when clang is there)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -39,12 +39,18 @@ package: build
 package-test: build
 	./scripts/check-package $(BUILD_DIR)
 
-# The layers without windows and their tests, halting on the first sanitizer report.
+# Every layer and its tests, the windows and the program included, with AddressSanitizer (leaks
+# reported) and UndefinedBehaviorSanitizer, halting on the first report. Only leaks inside libraries
+# built without the sanitizer are suppressed (tests/lsan-suppressions.txt, each with its reason).
 sanitize-test: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMBLE_SANITIZE=ON \
-	  -DTAMBLE_BUILD_UI=OFF -DTAMBLE_BUILD_BENCH=OFF
+	  -DTAMBLE_BUILD_UI=ON -DTAMBLE_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR)
-	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan-suppressions.txt print_suppressions=0" \
+	  UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+	  ctest --output-on-failure --timeout 900
 
 # The same code and tests with ThreadSanitizer (the stress test of two threads on one model among
 # them), halting on the first report. The JACK peer tests are left out: under the sanitizer's
