@@ -152,10 +152,13 @@ class Program {
   }
 
   // Stops the clock and replaces the balls and strings, so that a test acts on a scene it knows.
-  // Balls are given as top-left corners; strings as index pairs.
+  // Balls are given as top-left corners; strings as index pairs. Strings that ticks before it set
+  // sounding (the clock runs from the first showing) end their notes first, as every replacement
+  // in the program does, so that the port counts no holder of a key that no string holds.
   void Scene(const QList<QPoint>& balls, const QList<QPair<int, int>>& strings) {
     Main().Clock().Stop();
     Structure& m = Model();
+    for (auto& string : m.strings) m.SilenceString(*string);
     m.Clear();
     for (const QPoint& p : balls) m.AddBall(p.x(), p.y(), 500);
     for (const auto& s : strings) m.JoinBalls(s.first, s.second);

@@ -109,11 +109,13 @@ const std::vector<EditKind>& EditKinds() {
   return kinds;
 }
 
-// The strings sounding now, as (channel, note), once per string.
+// The keys sounding now, as (channel, note), once per key: two strings that hold one key end it
+// with one note off, when the last of them lets go.
 std::multiset<std::pair<int, int>> SoundingNotes(const Structure& m) {
   std::multiset<std::pair<int, int>> notes;
   for (const auto& b : m.strings) {
-    if (b->remain > 0) notes.insert({b->channel, b->note});
+    if (b->remain > 0 && notes.count({b->channel, b->note}) == 0)
+      notes.insert({b->channel, b->note});
   }
   return notes;
 }
