@@ -29,7 +29,9 @@ void WriteClockReport(const SimulationClock& clock) {
   file.commit();
 }
 
-bool ControlTimes::Wanted() const { return !qEnvironmentVariable("TAMBLE_CONTROL_REPORT").isEmpty(); }
+bool ControlTimes::Wanted() const {
+  return !qEnvironmentVariable("TAMBLE_CONTROL_REPORT").isEmpty();
+}
 
 void ControlTimes::Write() const {
   const QString path = qEnvironmentVariable("TAMBLE_CONTROL_REPORT");

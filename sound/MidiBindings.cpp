@@ -71,16 +71,21 @@ const std::vector<MidiControl>& MidiControls() {
   // The physics bars, the sound window's values, then the buttons: the parameter window's, then
   // the main window's commands.
   static const std::vector<MidiControl> controls = {
-      {"decay", K::kRange},          {"max_speed", K::kRange},      {"best_len", K::kRange},
-      {"hardness", K::kRange},       {"repel", K::kRange},          {"ball_d", K::kRange},
-      {"gravity", K::kRange},        {"Volume", K::kRange},         {"pitch_bend", K::kSwitch},
-      {"prg_00", K::kRange},         {"prg_01", K::kRange},         {"scale", K::kRange},
-      {"scale_key", K::kRange},      {"tempo", K::kRange},          {"zero_gravity", K::kButton},
-      {"stop", K::kButton},          {"shake_low", K::kButton},     {"shake_medium", K::kButton},
-      {"shake_high", K::kButton},    {"stretch", K::kButton},       {"shrink", K::kButton},
-      {"rotate_x_plus", K::kButton}, {"rotate_x_minus", K::kButton}, {"rotate_y_plus", K::kButton},
-      {"rotate_y_minus", K::kButton}, {"rotate_z_plus", K::kButton}, {"rotate_z_minus", K::kButton},
-      {"pause", K::kButton},         {"undo", K::kButton},          {"redo", K::kButton},
+      {"decay", K::kRange},           {"max_speed", K::kRange},
+      {"best_len", K::kRange},        {"hardness", K::kRange},
+      {"repel", K::kRange},           {"ball_d", K::kRange},
+      {"gravity", K::kRange},         {"Volume", K::kRange},
+      {"pitch_bend", K::kSwitch},     {"prg_00", K::kRange},
+      {"prg_01", K::kRange},          {"scale", K::kRange},
+      {"scale_key", K::kRange},       {"tempo", K::kRange},
+      {"zero_gravity", K::kButton},   {"stop", K::kButton},
+      {"shake_low", K::kButton},      {"shake_medium", K::kButton},
+      {"shake_high", K::kButton},     {"stretch", K::kButton},
+      {"shrink", K::kButton},         {"rotate_x_plus", K::kButton},
+      {"rotate_x_minus", K::kButton}, {"rotate_y_plus", K::kButton},
+      {"rotate_y_minus", K::kButton}, {"rotate_z_plus", K::kButton},
+      {"rotate_z_minus", K::kButton}, {"pause", K::kButton},
+      {"undo", K::kButton},           {"redo", K::kButton},
   };
   return controls;
 }
@@ -96,8 +101,8 @@ const MidiControl* FindMidiControl(const std::string& key) {
 int MidiRangePosition(int value, int lowest, int highest) {
   value = std::clamp(value, 0, kDataMax);
   // Rounded half away from zero, so that 64 on a bar of 0..100 is 50 and 127 is its right end.
-  return lowest + static_cast<int>(std::lround(static_cast<double>(value) * (highest - lowest) /
-                                               kDataMax));
+  return lowest +
+         static_cast<int>(std::lround(static_cast<double>(value) * (highest - lowest) / kDataMax));
 }
 
 void MidiBindings::Bind(const std::string& key, const MidiTrigger& trigger) {
@@ -173,8 +178,8 @@ MidiAction MidiBindings::Receive(const uint8_t* bytes, size_t size) {
   action.value = data2;
   if (trigger.kind == MidiTrigger::Kind::kNote) {
     // A pad sets a range by how hard it is struck; a switch flips.
-    action.kind = control.kind == MidiControlKind::kRange ? MidiAction::Kind::kSet
-                                                          : MidiAction::Kind::kPress;
+    action.kind =
+        control.kind == MidiControlKind::kRange ? MidiAction::Kind::kSet : MidiAction::Kind::kPress;
     return action;
   }
   // A controller never heard before counts as having been low, so that its first high value

@@ -1,10 +1,10 @@
 // The controls played from a MIDI input: the bindings' text, the position a data byte gives each
 // kind of bar, and what a run of messages does to bound controls.
-#include "sound/MidiBindings.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "sound/MidiBindings.h"
 
 namespace tamble {
 namespace {
@@ -18,13 +18,20 @@ TEST(MidiBindingsTest, TextReadsAndWritesAsUsersCountChannels) {
     const char* written;  // as written back
   };
   const Case cases[] = {
-      {"cc 1 74", true, "cc 1 74"},     {"note 10 36", true, "note 10 36"},
-      {"CC  16   0", true, "cc 16 0"},  {" Note 1 127 ", true, "note 1 127"},
-      {"cc 0 74", false, ""},           {"cc 17 74", false, ""},
-      {"cc 1 128", false, ""},          {"cc -1 74", false, ""},
-      {"cc 1", false, ""},              {"cc 1 74 5", false, ""},
-      {"pc 1 5", false, ""},            {"", false, ""},
-      {"cc 1 0x10", false, ""},         {"cc 0001 74", false, ""},
+      {"cc 1 74", true, "cc 1 74"},
+      {"note 10 36", true, "note 10 36"},
+      {"CC  16   0", true, "cc 16 0"},
+      {" Note 1 127 ", true, "note 1 127"},
+      {"cc 0 74", false, ""},
+      {"cc 17 74", false, ""},
+      {"cc 1 128", false, ""},
+      {"cc -1 74", false, ""},
+      {"cc 1", false, ""},
+      {"cc 1 74 5", false, ""},
+      {"pc 1 5", false, ""},
+      {"", false, ""},
+      {"cc 1 0x10", false, ""},
+      {"cc 0001 74", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -48,12 +55,12 @@ TEST(MidiBindingsTest, DataByteSpansEachBarsWholeRange) {
   };
   // The parameter window's seven bars, the volume, an instrument, the scale, the key, the tempo.
   const Case cases[] = {
-      {"decay", 0, 100, 0, 50, 100},        {"max_speed", 1, 50, 1, 26, 50},
-      {"best_len", 10, 200, 10, 106, 200},  {"hardness", 10, 500, 10, 257, 500},
-      {"repel", 0, 200, 0, 101, 200},       {"ball_d", 8, 100, 8, 54, 100},
-      {"gravity", 0, 200, 0, 101, 200},     {"Volume", 0, 127, 0, 64, 127},
-      {"prg_00", 0, 127, 0, 64, 127},       {"scale", 0, 7, 0, 4, 7},
-      {"scale_key", 0, 11, 0, 6, 11},       {"tempo", 20, 300, 20, 161, 300},
+      {"decay", 0, 100, 0, 50, 100},       {"max_speed", 1, 50, 1, 26, 50},
+      {"best_len", 10, 200, 10, 106, 200}, {"hardness", 10, 500, 10, 257, 500},
+      {"repel", 0, 200, 0, 101, 200},      {"ball_d", 8, 100, 8, 54, 100},
+      {"gravity", 0, 200, 0, 101, 200},    {"Volume", 0, 127, 0, 64, 127},
+      {"prg_00", 0, 127, 0, 64, 127},      {"scale", 0, 7, 0, 4, 7},
+      {"scale_key", 0, 11, 0, 6, 11},      {"tempo", 20, 300, 20, 161, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bar);

@@ -293,9 +293,9 @@ class MainWindow : public QMainWindow,
   MidiInService* inputs_ = nullptr;
   // The open input, handing clock messages to the clock and the others to the controls.
   std::unique_ptr<MidiInput> midi_input_;
-  MidiBindings midi_bindings_;                  // which message drives which control
+  MidiBindings midi_bindings_;                 // which message drives which control
   MidiControlInbox* control_inbox_ = nullptr;  // owned as a child object, made at creation
-  MidiLearn* midi_learn_ = nullptr;             // owned as a child object, made at creation
+  MidiLearn* midi_learn_ = nullptr;            // owned as a child object, made at creation
   std::function<void()> tick_observer_;
   ExportCommand* export_ = nullptr;  // owned as a child object
   QAction* export_item_ = nullptr;   // "演奏を書き出す(&E)...", off while an export runs

@@ -38,8 +38,9 @@ QString MidiLearn::ForgetText() { return tr("MIDIの割り当てを外す"); }
 QString MidiLearn::TriggerCaption(const MidiTrigger& trigger) {
   const QString number = QString::number(trigger.number);
   const QString channel = QString::number(trigger.channel + 1);
-  return trigger.kind == MidiTrigger::Kind::kNote ? tr("MIDI: ノート %1 (チャンネル %2)").arg(number, channel)
-                                                  : tr("MIDI: CC %1 (チャンネル %2)").arg(number, channel);
+  return trigger.kind == MidiTrigger::Kind::kNote
+             ? tr("MIDI: ノート %1 (チャンネル %2)").arg(number, channel)
+             : tr("MIDI: CC %1 (チャンネル %2)").arg(number, channel);
 }
 
 void MidiLearn::AddWidget(const char* key, QWidget* widget, Apply apply) {
