@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "tests/sound/devices/ChildProcess.h"
 #include "ui/midi_learn/MidiLearn.h"
 #include "ui/tool_windows/ParameterWindow.h"
+#include "ui/tool_windows/SoundWindow.h"
 
 using namespace tamble;
 using namespace tamble::testing;
@@ -140,6 +144,17 @@ class MidiControlsTest : public QObject {
     QVERIFY(p.inputs.Feed({0xB1, 10, 0}));
     QTest::qWait(100);
     QCOMPARE(p.Model().decay, decay);
+
+    // The tempo learns from a right-click on the text it shows, a rotate button also while 2D
+    // mode keeps it from being pressed.
+    auto* tempo_text = p.windows->sound_window->tempo_box->findChild<QLineEdit*>();
+    QVERIFY(ChooseFromContextMenu(tempo_text, "MidiLearnItem"));
+    QCOMPARE(learn.Learning(), std::string("tempo"));
+    learn.CancelLearning();
+    QVERIFY(!Params(p).rotate_x_plus_button->isEnabled());
+    QVERIFY(ChooseFromContextMenu(Params(p).rotate_x_plus_button, "MidiLearnItem"));
+    QCOMPARE(learn.Learning(), std::string("rotate_x_plus"));
+    learn.CancelLearning();
 
     // Escape cancels, and so does a second right-click, which opens no menu.
     QVERIFY(ChooseFromContextMenu(bar, "MidiLearnItem"));
