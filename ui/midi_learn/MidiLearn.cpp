@@ -18,6 +18,7 @@ namespace tamble {
 namespace {
 // How long the tip that a control learns stays up, unless learning ends first.
 constexpr int kLearningTipMs = 60000;
+constexpr int kLearningTipDelayMs = 100;
 }  // namespace
 
 MidiLearn::MidiLearn(MidiBindings& bindings, MidiControlInbox& inbox, QObject* parent)
@@ -112,14 +113,19 @@ void MidiLearn::ShowLearning() {
     QToolTip::hideText();
     return;
   }
-  const Control& control = controls_.at(learning);
-  const QString tip = tr("MIDIのつまみを回すか、パッドを押してください。Escで取り消します。");
-  if (control.widget && control.widget->isVisible()) {
-    QToolTip::showText(control.widget->mapToGlobal(control.widget->rect().center()), tip,
-                       control.widget, QRect(), kLearningTipMs);
-  } else {
-    QToolTip::showText(QCursor::pos(), tip, nullptr, QRect(), kLearningTipMs);
-  }
+  // Shown a moment later: closing the context menu gives the focus back, which would hide a tip
+  // shown now.
+  QTimer::singleShot(kLearningTipDelayMs, this, [this, learning] {
+    if (bindings_.Learning() != learning) return;
+    const Control& control = controls_.at(learning);
+    const QString tip = tr("MIDIのつまみを回すか、パッドを押してください。Escで取り消します。");
+    if (control.widget && control.widget->isVisible()) {
+      QToolTip::showText(control.widget->mapToGlobal(control.widget->rect().center()), tip,
+                         control.widget, QRect(), kLearningTipMs);
+    } else {
+      QToolTip::showText(QCursor::pos(), tip, nullptr, QRect(), kLearningTipMs);
+    }
+  });
 }
 
 void MidiLearn::ShowBindings() {
