@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "clock/SimulationClock.h"
@@ -24,6 +25,28 @@ void WriteClockReport(const SimulationClock& clock) {
                  .arg(Ms(clock.LongestLateness()).count(), 0, 'f', 2)
                  .arg(Ms(clock.LongestTick()).count(), 0, 'f', 2)
                  .arg(clock.RealTime() ? 1 : 0)
+                 .toUtf8());
+  file.commit();
+}
+
+bool ControlTimes::Wanted() const {
+  return !qEnvironmentVariable("TAMBLE_CONTROL_REPORT").isEmpty();
+}
+
+void ControlTimes::Write() const {
+  const QString path = qEnvironmentVariable("TAMBLE_CONTROL_REPORT");
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  using Ms = std::chrono::duration<double, std::milli>;
+  std::vector<std::chrono::steady_clock::duration> sorted = took_;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : Ms(sorted[sorted.size() / 2]).count();
+  const double worst = sorted.empty() ? 0.0 : Ms(sorted.back()).count();
+  file.write(QStringLiteral("controls %1\nmedian_ms %2\nworst_ms %3\n")
+                 .arg(sorted.size())
+                 .arg(median, 0, 'f', 3)
+                 .arg(worst, 0, 'f', 3)
                  .toUtf8());
   file.commit();
 }

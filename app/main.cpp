@@ -18,6 +18,7 @@
 #include "render/HeadlessRender.h"
 #include "ui/dialogs/AppIcon.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/midi_learn/MidiLearn.h"
 
 namespace {
 
@@ -124,14 +125,21 @@ int main(int argc, char* argv[]) {
         [&main_form] { main_form.BringToFront(); },
         [&main_form](const QString& path) { main_form.OpenRequested(path); });
     main_form.SetFileToOpen(open_file);
-    // Measuring aids (TAMBLE_STARTUP_PROBE, TAMBLE_TEST_STALL_GUI, TAMBLE_CLOCK_REPORT); each does
+    // Measuring aids (TAMBLE_STARTUP_PROBE, TAMBLE_TEST_STALL_GUI, TAMBLE_CLOCK_REPORT,
+    // TAMBLE_CONTROL_REPORT); each does
     // nothing unless its variable is set.
     main_form.SetTickObserver(tamble::NoteTimerTick);
+    tamble::ControlTimes control_times;
+    if (control_times.Wanted()) {
+      main_form.MidiControls().SetActedObserver(
+          [&control_times](std::chrono::steady_clock::duration took) { control_times.Add(took); });
+    }
     main_form.show();
     tamble::StartGuiStalls(&main_form);
     QApplication::exec();
     // The window has closed, and with it the clock.
     tamble::WriteClockReport(main_form.Clock().Timing());
+    control_times.Write();
   } catch (...) {
     tamble::ShowException(std::current_exception());
   }

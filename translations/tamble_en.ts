@@ -642,6 +642,29 @@ Tamble runs with the default settings and leaves the file as it is.</translation
     </message>
 </context>
 <context>
+    <name>tamble::MidiLearn</name>
+    <message>
+        <source>MIDIで操作を覚える</source>
+        <translation>Learn MIDI control</translation>
+    </message>
+    <message>
+        <source>MIDIの割り当てを外す</source>
+        <translation>Forget MIDI control</translation>
+    </message>
+    <message>
+        <source>MIDI: ノート %1 (チャンネル %2)</source>
+        <translation>MIDI: note %1 (channel %2)</translation>
+    </message>
+    <message>
+        <source>MIDI: CC %1 (チャンネル %2)</source>
+        <translation>MIDI: CC %1 (channel %2)</translation>
+    </message>
+    <message>
+        <source>MIDIのつまみを回すか、パッドを押してください。Escで取り消します。</source>
+        <translation>Turn a knob or strike a pad on the MIDI controller. Escape cancels.</translation>
+    </message>
+</context>
+<context>
     <name>tamble::ParameterWindow</name>
     <message>
         <source>止</source>

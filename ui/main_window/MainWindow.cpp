@@ -123,6 +123,7 @@ void MainWindow::SetToolWindows(SoundWindow* sound, ParameterWindow* param, Desi
   parameter_window_ = param;
   design_window_ = design;
   about_box_ = about;
+  SetUpMidiControls();
 }
 
 void MainWindow::TearDown() {

@@ -21,6 +21,7 @@
 #include "model/file/ModelFile.h"
 #include "settings/BackgroundState.h"
 #include "settings/SettingsTable.h"
+#include "sound/MidiBindings.h"
 #include "ui/scene/SceneView.h"
 #include "ui/tool_windows/MainWindowAccess.h"
 #include "ui/undo/UndoHistory.h"
@@ -44,6 +45,8 @@ class SoundWindow;
 class ParameterWindow;
 class DesignWindow;
 class AboutBox;
+class MidiControlInbox;
+class MidiLearn;
 
 class MainWindow : public QMainWindow,
                    public MainWindowAccess,
@@ -79,6 +82,11 @@ class MainWindow : public QMainWindow,
   // Runs `observer` at every tick, on the clock's thread under the lock, just before the step
   // (measuring aids use it). Set before the window is first shown.
   void SetTickObserver(std::function<void()> observer) { tick_observer_ = std::move(observer); }
+
+  // The controls played from the MIDI input: their bindings (read at creation, written at closing)
+  // and what learns and applies them; the controls are known from SetToolWindows on.
+  MidiBindings& MidiControlBindings() { return midi_bindings_; }
+  MidiLearn& MidiControls() { return *midi_learn_; }
 
   // Everything the port has sent lately, which the file menu's export writes.
   MidiCapture& Capture() { return *capture_; }
@@ -229,6 +237,9 @@ class MainWindow : public QMainWindow,
   // Opens the MIDI input named `name` (empty: none) in place of the one open; false when it does
   // not open.
   bool OpenMidiInput(const std::string& name);
+  // Tells the controls played from the MIDI input which widget and menu item each key names
+  // (MainWindowMidiControls.cpp).
+  void SetUpMidiControls();
   // Builds the start ring and saves it as "Default.DAT"; false (the error shown) when that fails.
   bool BuildStartRing();
   // "Tamble  - <path>", with "*" before the "<" while the model has unsaved edits.
@@ -280,7 +291,11 @@ class MainWindow : public QMainWindow,
   ClockSettings clock_settings_;
   std::unique_ptr<MidiInService> own_inputs_;  // the system's inputs, when none were given
   MidiInService* inputs_ = nullptr;
-  std::unique_ptr<MidiInput> midi_input_;  // the open input, handing clock messages to the clock
+  // The open input, handing clock messages to the clock and the others to the controls.
+  std::unique_ptr<MidiInput> midi_input_;
+  MidiBindings midi_bindings_;                 // which message drives which control
+  MidiControlInbox* control_inbox_ = nullptr;  // owned as a child object, made at creation
+  MidiLearn* midi_learn_ = nullptr;            // owned as a child object, made at creation
   std::function<void()> tick_observer_;
   ExportCommand* export_ = nullptr;  // owned as a child object
   QAction* export_item_ = nullptr;   // "演奏を書き出す(&E)...", off while an export runs

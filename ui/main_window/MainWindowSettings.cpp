@@ -4,6 +4,7 @@
 #include "model/Structure.h"
 #include "settings/DataFolder.h"
 #include "settings/IniFile.h"
+#include "settings/MidiBindingSettings.h"
 #include "settings/ProgramSettings.h"
 #include "sound/MidiCapture.h"
 #include "sound/MidiInDevice.h"
@@ -12,6 +13,8 @@
 #include "ui/dialogs/UserPrompts.h"
 #include "ui/main_window/ExportCommand.h"
 #include "ui/main_window/MainWindow.h"
+#include "ui/midi_learn/MidiControlInbox.h"
+#include "ui/midi_learn/MidiLearn.h"
 #include "ui/tool_windows/ParameterWindow.h"
 #include "ui/tool_windows/SoundWindow.h"
 
@@ -63,6 +66,10 @@ void MainWindow::SetUpModelAndPort() {
   // first starts.
   settings.ReadBackground(background_);
   settings.ReadClock(clock_settings_);
+  // The controls played from the MIDI input; messages reach them once an input opens.
+  ReadMidiBindings(*settings_file_, midi_bindings_);
+  control_inbox_ = new MidiControlInbox(this);
+  midi_learn_ = new MidiLearn(midi_bindings_, *control_inbox_, this);
 
   // The ticks run on the clock's own thread, so that nothing the window does (a slow repaint, a
   // busy display, a dialog) holds up the simulation and its sound.
@@ -93,6 +100,8 @@ void MainWindow::WriteClosingSettings() {
     places.startup = &startup_;
     places.clock = &clock_settings_;
     tamble::WriteClosingSettings(ini, places);
+    // Their own section, once a control is bound.
+    WriteMidiBindings(ini, midi_bindings_);
   } catch (...) {
     ini.CancelWrites();
     throw;
@@ -123,9 +132,16 @@ bool MainWindow::OpenMidiInput(const std::string& name) {
   midi_input_.reset();
   if (name.empty() || !inputs_) return name.empty();
   ModelClock* clock = clock_.get();
+  MidiControlInbox* controls = control_inbox_;
   std::unique_ptr<MidiInput> input;
+  // The clock takes its own messages, the controls theirs; neither ever waits.
   const int result = inputs_->OpenInput(
-      name, [clock](const uint8_t* bytes, size_t size) { clock->Receive(bytes, size); }, &input);
+      name,
+      [clock, controls](const uint8_t* bytes, size_t size) {
+        clock->Receive(bytes, size);
+        controls->Push(bytes, size);
+      },
+      &input);
   if (result != kMidiOk) return false;
   midi_input_ = std::move(input);
   return true;
