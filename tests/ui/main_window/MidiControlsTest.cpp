@@ -199,7 +199,8 @@ class MidiControlsTest : public QObject {
     p.hold.emplace(p.Main().Lock());
     p.Main().show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.Main()));
-    QVERIFY(p.Main().ChooseMidiInput("JACK: controller:out"));
+    // A JACK server that has just started on a busy machine may not list the port at once.
+    QTRY_VERIFY_WITH_TIMEOUT(p.Main().ChooseMidiInput("JACK: controller:out"), 10000);
     QTRY_VERIFY(controller.Connected());
     QTest::qWait(100);  // a few cycles for the connection to carry
 
