@@ -20,20 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static jack_port_t* out;
-static jack_ringbuffer_t* ring;
-
-static int Process(jack_nframes_t frames, void* arg) {
-  (void)arg;
-  void* buffer = jack_port_get_buffer(out, frames);
-  jack_midi_clear_buffer(buffer);
-  uint8_t message[3];
-  while (jack_ringbuffer_read_space(ring) >= sizeof message) {
-    jack_ringbuffer_read(ring, (char*)message, sizeof message);
-    jack_midi_event_write(buffer, 0, message, sizeof message);
-  }
-  return 0;
-}
+#include "RingSender.h"
 
 static void SleepMs(long ms) {
   struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
@@ -50,16 +37,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  ring = jack_ringbuffer_create(4096);
-  jack_status_t status;
-  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
-  if (!client) {
-    fprintf(stderr, "timing-control-sender: no JACK server (status 0x%x)\n", (unsigned)status);
-    return 2;
-  }
-  out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  jack_set_process_callback(client, Process, NULL);
-  if (!out || jack_activate(client) != 0) {
+  jack_client_t* client = OpenRingSender("timing-control-sender", name);
+  if (!client) return 2;
+  if (jack_activate(client) != 0) {
     fprintf(stderr, "timing-control-sender: cannot activate\n");
     return 2;
   }

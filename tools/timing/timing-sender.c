@@ -20,23 +20,11 @@
 #include <time.h>
 #include <unistd.h>
 
-static jack_port_t* out;
-static jack_ringbuffer_t* ring;
+#include "RingSender.h"
+
 static volatile sig_atomic_t ending = 0;
 static long period_ns = 50000000;
 static long sent = 0;
-
-static int Process(jack_nframes_t frames, void* arg) {
-  (void)arg;
-  void* buffer = jack_port_get_buffer(out, frames);
-  jack_midi_clear_buffer(buffer);
-  uint8_t message[3];
-  while (jack_ringbuffer_read_space(ring) >= sizeof message) {
-    jack_ringbuffer_read(ring, (char*)message, sizeof message);
-    jack_midi_event_write(buffer, 0, message, sizeof message);
-  }
-  return 0;
-}
 
 static void OnEnd(int signal) {
   (void)signal;
@@ -89,15 +77,8 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &end, NULL);
   sigaction(SIGTERM, &end, NULL);
 
-  ring = jack_ringbuffer_create(4096);
-  jack_status_t status;
-  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
-  if (!client) {
-    fprintf(stderr, "timing-sender: no JACK server (status 0x%x)\n", (unsigned)status);
-    return 2;
-  }
-  out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  jack_set_process_callback(client, Process, NULL);
+  jack_client_t* client = OpenRingSender("timing-sender", name);
+  if (!client) return 2;
   if (jack_activate(client) != 0 || jack_connect(client, jack_port_name(out), to) != 0) {
     fprintf(stderr, "timing-sender: cannot activate or connect to %s\n", to);
     return 2;
