@@ -13,7 +13,14 @@
  * places, a burst). "drift" is the least-squares slope of the arrival times over their places on
  * the grid, less the period, times the periods in a minute: how far the ticks run ahead of (less
  * than 0) or behind the period, per minute, using every tick rather than the first and the last
- * alone, so that the delivery's jitter at either end does not show as drift.
+ * alone, so that the delivery's jitter at either end does not show as drift. Then, for each port
+ * over the whole recording, the note ons (at a velocity above 0), the keys still sounding at the
+ * end (a note on that no note off, note on at velocity 0 or all-notes-off followed) and the
+ * messages the recorder itself could not keep (its ring was full):
+ *   <port> notes=<n> hanging=<keys> recorder_dropped=<n>
+ * and the server's cycles in which the recorder was not run (the log has a line for each such
+ * place, "skipped <nanoseconds> <cycles>"):
+ *   recorder skipped_cycles=<n>
  *
  * With --mode clock-out, the "tamble" port is Tamble sending MIDI clock (pulses F8, its ticks'
  * pitch bends E0) and the "reference" port a bare clock sender; --period-ms is then a pulse's period
@@ -63,6 +70,15 @@ static volatile sig_atomic_t ending = 0;
 static volatile sig_atomic_t window_marks = 0; /* 1: open, 2: closed */
 static int64_t window_open_ns = -1;
 static int64_t window_close_ns = -1;
+/* Messages the process callback could not pass on because the ring was full, per port: counted so
+ * that a loss of the recorder's own is never taken for a loss on the way to it. */
+static volatile long dropped[kPorts];
+/* Cycles in which the server did not run the process callback (it came late and the server went
+ * on): whatever the senders wrote in those cycles never reached the recorder. */
+static volatile long skipped_cycles;
+static jack_client_t* client;
+static jack_nframes_t next_cycle_frame;
+static int cycles_seen;
 
 static int64_t NowNs(void) {
   struct timespec t;
@@ -73,6 +89,21 @@ static int64_t NowNs(void) {
 static int Process(jack_nframes_t frames, void* arg) {
   (void)arg;
   const int64_t now = NowNs();
+  const jack_nframes_t cycle_frame = jack_last_frame_time(client);
+  /* The difference in 32 bits, as the frame clock wraps around. A late run may see the frame
+   * time of the cycle the server has gone on to, and the next run the same one again (< 0). */
+  const int32_t ahead = (int32_t)(cycle_frame - next_cycle_frame);
+  if (cycles_seen && ahead >= (int32_t)frames) {
+    const long missed = (long)ahead / (long)frames;
+    skipped_cycles += missed;
+    /* A line of its own in the log, "skipped <ns> <cycles>", to set beside lost ticks. */
+    struct Stamp mark = {now, kPorts, 1, {(uint8_t)(missed > 255 ? 255 : missed), 0, 0}};
+    if (jack_ringbuffer_write_space(ring) >= sizeof mark) {
+      jack_ringbuffer_write(ring, (const char*)&mark, sizeof mark);
+    }
+  }
+  next_cycle_frame = cycle_frame + frames;
+  cycles_seen = 1;
   for (int p = 0; p < kPorts; ++p) {
     void* buffer = jack_port_get_buffer(ports[p], frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
@@ -83,6 +114,8 @@ static int Process(jack_nframes_t frames, void* arg) {
       memcpy(stamp.bytes, event.buffer, stamp.size);
       if (jack_ringbuffer_write_space(ring) >= sizeof stamp) {
         jack_ringbuffer_write(ring, (const char*)&stamp, sizeof stamp);
+      } else {
+        ++dropped[p];
       }
     }
   }
@@ -142,6 +175,35 @@ static void PrintStats(const char* port, const char* what, const int64_t* ticks,
       port, what, n, Quantile(gaps, n - 1, 0.5), mean_ms, Quantile(gaps, n - 1, 0.01),
       Quantile(gaps, n - 1, 0.99), gaps[n - 2], drift_ms_per_min, lost);
   free(gaps);
+}
+
+/* The keys of one port that a note on has started and no note off (or note on at velocity 0, or
+ * all-notes-off or all-sound-off on its channel) has ended yet, over the whole recording. A key is
+ * on or off, as a synthesizer holds it: a second note on for a sounding key needs no second note
+ * off. */
+struct Keys {
+  uint8_t on[16][128];
+  long started; /* note ons at a velocity above 0 */
+};
+
+static void FollowKeys(struct Keys* keys, const uint8_t* bytes, int size) {
+  if (size < 3) return;
+  const int kind = bytes[0] & 0xF0, channel = bytes[0] & 0x0F, key = bytes[1] & 0x7F;
+  if (kind == 0x90 && bytes[2] > 0) {
+    keys->on[channel][key] = 1;
+    ++keys->started;
+  } else if (kind == 0x80 || kind == 0x90) {
+    keys->on[channel][key] = 0;
+  } else if (kind == 0xB0 && (bytes[1] == 123 || bytes[1] == 120)) {
+    memset(keys->on[channel], 0, sizeof keys->on[channel]);
+  }
+}
+
+static long Hanging(const struct Keys* keys) {
+  long n = 0;
+  for (int c = 0; c < 16; ++c)
+    for (int k = 0; k < 128; ++k) n += keys->on[c][k];
+  return n;
 }
 
 /* The messages of one port inside the window: when, and their status byte. */
@@ -290,7 +352,7 @@ int main(int argc, char** argv) {
 
   ring = jack_ringbuffer_create(sizeof(struct Stamp) * 65536);
   jack_status_t status;
-  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
+  client = jack_client_open(name, JackNoStartServer, &status);
   if (!client) {
     fprintf(stderr, "timing-recorder: no JACK server (status 0x%x)\n", (unsigned)status);
     return 2;
@@ -321,6 +383,7 @@ int main(int argc, char** argv) {
     heard[p].status = malloc(kMaxMessages);
     heard[p].n = 0;
   }
+  static struct Keys keys[kPorts];
   int window = 0; /* 0 before, 1 open, 2 closed */
   for (;;) {
     if (window_marks == 1 && window == 0) {
@@ -335,11 +398,16 @@ int main(int argc, char** argv) {
     while (jack_ringbuffer_read_space(ring) >= sizeof stamp) {
       jack_ringbuffer_read(ring, (char*)&stamp, sizeof stamp);
       drained = 1;
+      if (stamp.port == kPorts) {
+        if (log) fprintf(log, "skipped %lld %d\n", (long long)stamp.ns, stamp.bytes[0]);
+        continue;
+      }
       if (log) {
         fprintf(log, "%s %lld", kPortNames[stamp.port], (long long)stamp.ns);
         for (int b = 0; b < stamp.size; ++b) fprintf(log, " %02x", stamp.bytes[b]);
         fputc('\n', log);
       }
+      FollowKeys(&keys[stamp.port], stamp.bytes, stamp.size);
       const int inside = stamp.ns >= window_open_ns && window_open_ns >= 0 &&
                          (window_close_ns < 0 || stamp.ns <= window_close_ns);
       if (inside && stamp.size > 0 && stamp.bytes[0] == tick_status &&
@@ -366,6 +434,11 @@ int main(int argc, char** argv) {
     for (int p = 0; p < kPorts; ++p) {
       PrintStats(kPortNames[p], "ticks", ticks[p], counts[p], period_ms);
     }
+    for (int p = 0; p < kPorts; ++p) {
+      printf("%s notes=%ld hanging=%ld recorder_dropped=%ld\n", kPortNames[p], keys[p].started,
+             Hanging(&keys[p]), dropped[p]);
+    }
+    printf("recorder skipped_cycles=%ld\n", skipped_cycles);
   }
   return 0;
 }

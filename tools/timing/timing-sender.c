@@ -1,10 +1,12 @@
 /* The bare reference for measuring tick timing: a JACK client that sends one pitch bend every
  * period from a thread of its own sleeping with clock_nanosleep on absolute CLOCK_MONOTONIC times,
  * handed to the process cycle through a lock-free ring, as RtMidi's JACK output hands on Tamble's
- * messages. It connects its output to the given port, and on SIGINT or SIGTERM prints how many it
- * sent.
+ * messages. With --burst N each period's pitch bend comes after N other messages, as a busy
+ * model's notes come before its tick's pitch bend: note ons and their note offs in turn, on keys
+ * that move on each time. It connects its output to the given port, and on SIGINT or SIGTERM
+ * prints how many periods it sent.
  *
- * Usage: timing-sender --to CLIENT:PORT [--period-ms 50] [--name CLIENT]
+ * Usage: timing-sender --to CLIENT:PORT [--period-ms 50] [--burst 0] [--name CLIENT]
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -25,6 +27,7 @@
 static volatile sig_atomic_t ending = 0;
 static long period_ns = 50000000;
 static long sent = 0;
+static int burst = 0;
 
 static void OnEnd(int signal) {
   (void)signal;
@@ -44,11 +47,16 @@ static void* Send(void* arg) {
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, NULL) == EINTR) {
     }
-    const uint8_t message[3] = {0xE0, 0, (uint8_t)(value++ & 0x7F)};
-    if (jack_ringbuffer_write_space(ring) >= sizeof message) {
-      jack_ringbuffer_write(ring, (const char*)message, sizeof message);
-      ++sent;
+    /* The whole period's messages or none, so that a full ring never leaves half a note. */
+    if (jack_ringbuffer_write_space(ring) < 3 * (size_t)(burst + 1)) continue;
+    for (int m = 0; m < burst; ++m) {
+      const uint8_t key = (uint8_t)(36 + (m / 2 + sent) % 60);
+      const uint8_t note[3] = {0x92, key, (uint8_t)(m % 2 ? 0 : 80)};
+      jack_ringbuffer_write(ring, (const char*)note, sizeof note);
     }
+    const uint8_t message[3] = {0xE0, 0, (uint8_t)(value++ & 0x7F)};
+    jack_ringbuffer_write(ring, (const char*)message, sizeof message);
+    ++sent;
   }
   return NULL;
 }
@@ -63,6 +71,8 @@ int main(int argc, char** argv) {
       period_ns = (long)(atof(argv[i + 1]) * 1e6);
     else if (strcmp(argv[i], "--name") == 0)
       name = argv[i + 1];
+    else if (strcmp(argv[i], "--burst") == 0)
+      burst = atoi(argv[i + 1]);
     else {
       fprintf(stderr, "timing-sender: unknown option %s\n", argv[i]);
       return 2;
