@@ -4,13 +4,18 @@
 // balls, coordinates that are no number, and distances whose square underflows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clock/StepHelper.h"
+#include "model/HelperThread.h"
 #include "model/Random.h"
 #include "model/Repulsion.h"
 #include "tests/model/FirstRepulsion.h"
@@ -22,7 +27,7 @@ struct Balls {
   std::vector<double> x, y, z;
 };
 
-enum class Layout { kSpread, kCoincident, kNotANumber, kTiny };
+enum class Layout { kSpread, kCoincident, kNotANumber, kTiny, kHuge };
 
 const char* Name(Layout layout) {
   switch (layout) {
@@ -30,6 +35,7 @@ const char* Name(Layout layout) {
     case Layout::kCoincident: return "coincident";
     case Layout::kNotANumber: return "not a number";
     case Layout::kTiny: return "tiny distances";
+    case Layout::kHuge: return "huge distances";
   }
   return "";
 }
@@ -62,6 +68,11 @@ Balls Make(size_t n, Layout layout, uint32_t seed) {
       // while the distance does not.
       b.x[0] = 0, b.x[1] = 1e-160, b.y[1] = b.y[0], b.z[1] = b.z[0];
       b.x[n - 3] = 0, b.x[n - 1] = 3e-162, b.y[n - 1] = b.y[n - 3], b.z[n - 1] = b.z[n - 3];
+      break;
+    case Layout::kHuge:
+      // Finite places whose differences overflow: infinite and then undefined pushes, which make
+      // some lanes infinite or NaN in the middle of a row, on either side of where it is cut.
+      b.x[n / 3] = 1.7e308, b.x[2 * n / 3] = -1.7e308, b.y[n / 2] = -1.7e308;
       break;
   }
   return b;
@@ -117,8 +128,8 @@ TEST(Repulsion, OneAndTwoThreadsGiveTheFirstLoopsSumsBitForBit) {
   }
   for (size_t n : {1000, 2053}) sizes.push_back(n);
   for (size_t n : sizes) {
-    for (Layout layout :
-         {Layout::kSpread, Layout::kCoincident, Layout::kNotANumber, Layout::kTiny}) {
+    for (Layout layout : {Layout::kSpread, Layout::kCoincident, Layout::kNotANumber, Layout::kTiny,
+                          Layout::kHuge}) {
       const Balls balls = Make(n, layout, static_cast<uint32_t>(n) * 7 + 1);
       for (bool spatial : {false, true}) {
         const std::string where =
@@ -129,6 +140,48 @@ TEST(Repulsion, OneAndTwoThreadsGiveTheFirstLoopsSumsBitForBit) {
         ASSERT_EQ(Difference(WithLoop(balls, spatial, &helper), want), "")
             << where << ", two threads";
       }
+    }
+  }
+}
+
+// A helper that begins its job only after `delay`, or never: the job is withdrawn if Finish comes
+// first, as a real helper's is when its thread was not woken in time.
+class LateHelper : public HelperThread {
+ public:
+  explicit LateHelper(std::chrono::milliseconds delay) : delay_(delay) {}
+  void Start(void (*job)(void*), void* context) override {
+    withdrawn_ = false;
+    thread_ = std::thread([this, job, context] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!finishing_.wait_for(lock, delay_, [this] { return withdrawn_; })) job(context);
+    });
+  }
+  void Finish() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      withdrawn_ = true;
+    }
+    finishing_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  const std::chrono::milliseconds delay_;
+  std::mutex mutex_;
+  std::condition_variable finishing_;
+  bool withdrawn_ = false;
+  std::thread thread_;
+};
+
+// When the helper comes late or not at all, the caller's thread takes its part over at whatever
+// row it stands: the sums are still the first loop's.
+TEST(Repulsion, ACallerWhoseHelperIsLateOrAbsentStillGivesTheFirstLoopsSums) {
+  for (int delay_ms : {2, 3600 * 1000}) {
+    LateHelper helper{std::chrono::milliseconds(delay_ms)};
+    for (size_t n : {size_t{500}, size_t{2053}}) {
+      const Balls balls = Make(n, Layout::kSpread, static_cast<uint32_t>(n));
+      EXPECT_EQ(Difference(WithLoop(balls, true, &helper), WithFirstLoop(balls, true)), "")
+          << n << " balls, helper " << delay_ms << " ms late";
     }
   }
 }
@@ -145,10 +198,13 @@ TEST(Repulsion, CountsTheUndefinedPairsOfEachLayout) {
   // Coincident: four pairs plus one ball joining a pair (a triple: three pairs), twice ordered;
   // not a number: every pair of the two balls with a NaN coordinate, twice ordered, in 3D.
   for (const Case& c : {Case{Layout::kSpread, 0}, Case{Layout::kCoincident, 2 * (4 + 2)},
-                        Case{Layout::kNotANumber, 2 * (2 * (n - 1) - 1)}, Case{Layout::kTiny, 0}}) {
+                        Case{Layout::kNotANumber, 2 * (2 * (n - 1) - 1)}, Case{Layout::kTiny, 0},
+                        Case{Layout::kHuge, 0}}) {
     const Balls balls = Make(n, c.layout, 11);
     EXPECT_EQ(WithLoop(balls, true, &helper).undefined, c.undefined) << Name(c.layout);
   }
+  // Huge distances: defined directions, but pushes of infinity times 0.
+  EXPECT_TRUE(std::isnan(WithLoop(Make(n, Layout::kHuge, 11), true, &helper).x[n / 3]));
 }
 
 }  // namespace
