@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sound/ThreadName.h"
+
 #if defined(__linux__) || defined(__APPLE__)
 #include <pthread.h>
 #include <sched.h>
@@ -18,15 +20,6 @@
 namespace tamble {
 
 namespace {
-
-// The thread's name in the system's tools (top -H, /proc/PID/task), so that its share shows apart.
-void NameThisThread() {
-#if defined(__linux__)
-  pthread_setname_np(pthread_self(), "tamble-clock");
-#elif defined(__APPLE__)
-  pthread_setname_np("tamble-clock");
-#endif
-}
 
 // Real-time scheduling for the calling thread, at the lowest real-time priority; false where the
 // system refuses it (an ordinary user without a real-time allowance).
@@ -139,7 +132,7 @@ void SimulationClock::TickDone(Clock::duration took, bool allowed_real_time) {
 }
 
 void SimulationClock::Run() {
-  NameThisThread();
+  NameThisThread("tamble-clock");
   const bool allowed_real_time = prefer_real_time_ && ScheduleThisThreadInRealTime();
   real_time_.store(allowed_real_time, std::memory_order_relaxed);
   if (follow_) {

@@ -5,6 +5,8 @@
 #include <sched.h>
 #endif
 
+#include "sound/ThreadName.h"
+
 namespace tamble {
 
 StepHelper::StepHelper() {
@@ -56,12 +58,7 @@ void StepHelper::Finish() {
 }
 
 void StepHelper::Run() {
-#if defined(__linux__)
-  // Named, so that its share shows apart in the system's tools (top -H, /proc/PID/task).
-  pthread_setname_np(pthread_self(), "tamble-helper");
-#elif defined(__APPLE__)
-  pthread_setname_np("tamble-helper");
-#endif
+  NameThisThread("tamble-helper");
   Scheduling have = ThisThreadsScheduling();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sound/PeakLimiter.h"
+#include "sound/ThreadName.h"
 #include "sound/devices/QuietAudio.h"
 #include "sound/devices/SoundFontSearch.h"
 #include "sound/devices/WavFileWriter.h"
@@ -154,6 +155,8 @@ struct FluidSynthOutput::State {
   // The "file" output: in real time, a period at a time, what the synthesizer plays, limited, into
   // a WAV file, until file_stop.
   void WriteFile(std::unique_ptr<WavFileWriter> wav) {
+    // The synthesizer's own thread, as a sound server's would be: named so that it shows apart.
+    NameThisThread("synth-file");
     std::vector<float> left(kFilePeriodSize);
     std::vector<float> right(kFilePeriodSize);
     const auto period =
