@@ -7,6 +7,16 @@ namespace tamble {
 
 namespace {
 
+// The next place of a ring of `size` after `at` (without a division, which would cost more than
+// all else a quiet frame needs).
+int Next(int at, int size) { return at + 1 == size ? 0 : at + 1; }
+
+// The place `i` after `head` in a ring of `size` (head < size, i <= size).
+size_t Slot(int head, int i, int size) {
+  const int at = head + i;
+  return static_cast<size_t>(at >= size ? at - size : at);
+}
+
 // The oversampled reading: 8 points per frame, the 7 between two frames interpolated from kTaps
 // frames around them with a windowed sinc (a Kaiser window). It reads the peaks between samples
 // within about a tenth of a dB even for full-band noise; 4 points from 16 frames (a broadcast
@@ -50,6 +60,8 @@ PeakLimiter::PeakLimiter(int sample_rate)
       history_right_(kTaps),
       delay_left_(static_cast<size_t>(std::max(delay_, 1))),
       delay_right_(static_cast<size_t>(std::max(delay_, 1))),
+      maximum_frame_(kTaps),
+      maximum_value_(kTaps),
       minimum_frame_(static_cast<size_t>(window_)),
       minimum_gain_(static_cast<size_t>(window_)),
       released_(static_cast<size_t>(window_), 1.0) {
@@ -86,6 +98,11 @@ void PeakLimiter::Reset() {
   std::fill(delay_right_.begin(), delay_right_.end(), 0.0f);
   std::fill(released_.begin(), released_.end(), 1.0);
   history_at_ = 0;
+  // The history is silence: one frame of it stands for all.
+  maximum_head_ = 0;
+  maximum_count_ = 1;
+  maximum_frame_[0] = -1;
+  maximum_value_[0] = 0.0;
   delay_at_ = 0;
   minimum_head_ = 0;
   minimum_count_ = 0;
@@ -97,40 +114,55 @@ void PeakLimiter::Reset() {
   lowest_gain_ = 1.0;
 }
 
-double PeakLimiter::AllowedGain() const {
-  // history_at_ is the oldest of the kTaps frames; the interval read starts kTapsBefore after it.
-  auto at = [this](const std::vector<float>& history, int j) {
-    return static_cast<double>(history[static_cast<size_t>((history_at_ + j) % kTaps)]);
-  };
+double PeakLimiter::AllowedGain(double loudest) const {
   // Cheap first: the interpolated points cannot pass the loudest frame around them times the
   // rows' bound, and in most music that already stays under the threshold.
-  double loudest = 0;
-  for (int j = 0; j < kTaps; ++j) {
-    loudest =
-        std::max({loudest, std::fabs(at(history_left_, j)), std::fabs(at(history_right_, j))});
-  }
   if (loudest * interpolation_bound_ <= threshold_) return 1.0;
 
-  double peak = std::max(std::fabs(at(history_left_, kTapsBefore)),
-                         std::fabs(at(history_right_, kTapsBefore)));
-  for (int p = 1; p < kPhases; ++p) {
-    const double* row = &phase_[static_cast<size_t>((p - 1) * kTaps)];
-    double left = 0;
-    double right = 0;
-    for (int j = 0; j < kTaps; ++j) {
-      left += row[j] * at(history_left_, j);
-      right += row[j] * at(history_right_, j);
+  // The history in order, oldest first (history_at_ is the oldest); the interval read starts
+  // kTapsBefore after it.
+  double left_frames[kTaps], right_frames[kTaps];
+  for (int j = 0; j < kTaps; ++j) {
+    const size_t at = Slot(history_at_, j, kTaps);
+    left_frames[j] = history_left_[at];
+    right_frames[j] = history_right_[at];
+  }
+  // Each point's sum is formed tap by tap, in tap order; the points' sums are independent, so they
+  // go along side by side.
+  double left[kPhases - 1] = {}, right[kPhases - 1] = {};
+  for (int j = 0; j < kTaps; ++j) {
+    for (int p = 0; p < kPhases - 1; ++p) {
+      const double c = phase_[static_cast<size_t>(p * kTaps + j)];
+      left[p] += c * left_frames[j];
+      right[p] += c * right_frames[j];
     }
-    peak = std::max({peak, std::fabs(left), std::fabs(right)});
+  }
+  double peak = std::max(std::fabs(left_frames[kTapsBefore]), std::fabs(right_frames[kTapsBefore]));
+  for (int p = 0; p < kPhases - 1; ++p) {
+    peak = std::max({peak, std::fabs(left[p]), std::fabs(right[p])});
   }
   return peak > threshold_ ? threshold_ / peak : 1.0;
 }
 
+double PeakLimiter::SlidingMaximum(double magnitude) {
+  auto slot = [this](int i) { return Slot(maximum_head_, i, kTaps); };
+  // Magnitudes that can no longer be the maximum (not above the newest) leave from the back...
+  while (maximum_count_ > 0 && maximum_value_[slot(maximum_count_ - 1)] <= magnitude) {
+    --maximum_count_;
+  }
+  // ... and those older than the history from the front.
+  if (maximum_count_ > 0 && maximum_frame_[slot(0)] <= frame_ - kTaps) {
+    maximum_head_ = static_cast<int>(slot(1));
+    --maximum_count_;
+  }
+  maximum_frame_[slot(maximum_count_)] = frame_;
+  maximum_value_[slot(maximum_count_)] = magnitude;
+  ++maximum_count_;
+  return maximum_value_[slot(0)];
+}
+
 double PeakLimiter::SlidingMinimum(double allowed) {
-  const int capacity = window_;
-  auto slot = [this, capacity](int i) {
-    return static_cast<size_t>((minimum_head_ + i) % capacity);
-  };
+  auto slot = [this](int i) { return Slot(minimum_head_, i, window_); };
   // Gains that can no longer be the minimum (not lower than the newest) leave from the back...
   while (minimum_count_ > 0 && minimum_gain_[slot(minimum_count_ - 1)] >= allowed) --minimum_count_;
   // ... and those older than the window from the front.
@@ -150,12 +182,19 @@ void PeakLimiter::Process(float* left, float* right, int frames, int step) {
     float& r = right[static_cast<size_t>(i) * static_cast<size_t>(step)];
     history_left_[static_cast<size_t>(history_at_)] = l;
     history_right_[static_cast<size_t>(history_at_)] = r;
-    history_at_ = (history_at_ + 1) % kTaps;
+    history_at_ = Next(history_at_, kTaps);
+    // The frame's larger magnitude; a NaN sample counts as silence, as no comparison picks it.
+    double magnitude = 0.0;
+    if (magnitude < std::fabs(static_cast<double>(l)))
+      magnitude = std::fabs(static_cast<double>(l));
+    if (magnitude < std::fabs(static_cast<double>(r)))
+      magnitude = std::fabs(static_cast<double>(r));
+    const double loudest = SlidingMaximum(magnitude);
 
     // The gain the frame about to leave the delay needs is the lowest any frame still in the
     // window allows; it is approached as the average of the released gains of the window, so that
     // it glides down over the look-ahead and reaches that gain before the frame does.
-    const double minimum = SlidingMinimum(AllowedGain());
+    const double minimum = SlidingMinimum(AllowedGain(loudest));
     release_gain_ = std::min(minimum, 1.0 - (1.0 - release_gain_) * release_);
     if (release_gain_ > kUnity) release_gain_ = 1.0;
     double& oldest = released_[static_cast<size_t>(released_at_)];
@@ -163,7 +202,7 @@ void PeakLimiter::Process(float* left, float* right, int frames, int step) {
     if (release_gain_ < 1.0) ++released_below_one_;
     released_sum_ += release_gain_ - oldest;
     oldest = release_gain_;
-    released_at_ = (released_at_ + 1) % window_;
+    released_at_ = Next(released_at_, window_);
     double gain = 1.0;
     if (released_below_one_ > 0) {
       gain = released_sum_ / window_;
@@ -180,7 +219,7 @@ void PeakLimiter::Process(float* left, float* right, int frames, int step) {
     const float out_right = delayed_right;
     delayed_left = l;
     delayed_right = r;
-    delay_at_ = (delay_at_ + 1) % delay_;
+    delay_at_ = Next(delay_at_, delay_);
     if (gain == 1.0) {
       l = out_left;
       r = out_right;

@@ -41,8 +41,11 @@ class PeakLimiter {
 
  private:
   // The gain the peaks around the newest detected frame allow: 1, or less when they pass the
-  // ceiling.
-  double AllowedGain() const;
+  // ceiling. `loudest` is the largest magnitude among the frames of the history.
+  double AllowedGain(double loudest) const;
+  // Adds the newest frame's larger magnitude to the window of the sliding maximum over the
+  // history's kTaps frames; returns the maximum.
+  double SlidingMaximum(double magnitude);
   // Adds `allowed` to the window of the sliding minimum; returns the minimum over the window.
   double SlidingMinimum(double allowed);
 
@@ -59,6 +62,11 @@ class PeakLimiter {
   // The input delayed by delay_ frames (ring buffers).
   std::vector<float> delay_left_, delay_right_;
   int delay_at_ = 0;
+  // The sliding maximum of the history's magnitudes: a ring of (frame, magnitude) pairs descending
+  // in magnitude, so that a quiet frame costs a comparison or two, not a scan of the history.
+  std::vector<int64_t> maximum_frame_;
+  std::vector<double> maximum_value_;
+  int maximum_head_ = 0, maximum_count_ = 0;
   // The sliding minimum of the allowed gains: a ring of (frame, gain) pairs ascending in gain.
   std::vector<int64_t> minimum_frame_;
   std::vector<double> minimum_gain_;

@@ -106,6 +106,12 @@ TEST(PeakLimiter, NothingPassesMinusOneDecibelBetweenSamplesEither) {
        [](int i, int c) { return c == 0 ? ((i / 50) % 2 ? 2.0 : -2.0) : 0.1; }},
       {"loud noise", [&](int, int) { return 1.5 * gauss(random); }},
       {"a lone spike in silence", [](int i, int) { return i == 10000 ? 30.0 : 0.0; }},
+      // A prime number of frames apart, so that they fall at every place of the limiter's window
+      // and of the blocks; quieter ones after louder ones, which the window must still see.
+      {"spikes at every place of the window",
+       [](int i, int c) {
+         return i % 97 == 0 ? (c ? -1.0 : 1.0) * (1.2 + (i / 97) % 5 * 0.4) : 0.05;
+       }},
       {"a chord that swells past full scale",
        [](int i, int c) {
          const double t = double(i) / kRate;
