@@ -20,7 +20,8 @@ uint64_t SumRepulsion(size_t n, const double* x, const double* y, const double* 
                       double* sx, double* sy, double* sz, HelperThread* helper = nullptr);
 
 // The fewest balls for which a helper is asked to take half of the loop: below it, waking the
-// helper costs more than it saves.
-constexpr size_t kRepulsionTwoThreadsFrom = 384;
+// helper and passing each row over cost more than it saves (measured: at 500 balls two threads
+// took 0.8 to 0.9 ms a step against 0.6 to 0.75 on one; at 1,000 they were about even).
+constexpr size_t kRepulsionTwoThreadsFrom = 768;
 
 }  // namespace tamble
