@@ -60,10 +60,8 @@ PeakLimiter::PeakLimiter(int sample_rate)
       history_right_(kTaps),
       delay_left_(static_cast<size_t>(std::max(delay_, 1))),
       delay_right_(static_cast<size_t>(std::max(delay_, 1))),
-      maximum_frame_(kTaps),
-      maximum_value_(kTaps),
-      minimum_frame_(static_cast<size_t>(window_)),
-      minimum_gain_(static_cast<size_t>(window_)),
+      loudest_(kTaps, true),
+      lowest_allowed_(window_, false),
       released_(static_cast<size_t>(window_), 1.0) {
   // Row p - 1 interpolates the point p / kPhases of the way from frame n to frame n + 1 from the
   // frames n - kTapsBefore ... n + kTaps / 2; each row sums to 1, so a constant reads as itself.
@@ -98,14 +96,9 @@ void PeakLimiter::Reset() {
   std::fill(delay_right_.begin(), delay_right_.end(), 0.0f);
   std::fill(released_.begin(), released_.end(), 1.0);
   history_at_ = 0;
-  // The history is silence: one frame of it stands for all.
-  maximum_head_ = 0;
-  maximum_count_ = 1;
-  maximum_frame_[0] = -1;
-  maximum_value_[0] = 0.0;
+  loudest_.Reset();
   delay_at_ = 0;
-  minimum_head_ = 0;
-  minimum_count_ = 0;
+  lowest_allowed_.Reset();
   released_at_ = 0;
   released_sum_ = window_;
   released_below_one_ = 0;
@@ -144,36 +137,33 @@ double PeakLimiter::AllowedGain(double loudest) const {
   return peak > threshold_ ? threshold_ / peak : 1.0;
 }
 
-double PeakLimiter::SlidingMaximum(double magnitude) {
-  auto slot = [this](int i) { return Slot(maximum_head_, i, kTaps); };
-  // Magnitudes that can no longer be the maximum (not above the newest) leave from the back...
-  while (maximum_count_ > 0 && maximum_value_[slot(maximum_count_ - 1)] <= magnitude) {
-    --maximum_count_;
-  }
-  // ... and those older than the history from the front.
-  if (maximum_count_ > 0 && maximum_frame_[slot(0)] <= frame_ - kTaps) {
-    maximum_head_ = static_cast<int>(slot(1));
-    --maximum_count_;
-  }
-  maximum_frame_[slot(maximum_count_)] = frame_;
-  maximum_value_[slot(maximum_count_)] = magnitude;
-  ++maximum_count_;
-  return maximum_value_[slot(0)];
+PeakLimiter::SlidingExtreme::SlidingExtreme(int width, bool highest)
+    : width_(width),
+      highest_(highest),
+      frames_(static_cast<size_t>(width)),
+      values_(static_cast<size_t>(width)) {}
+
+void PeakLimiter::SlidingExtreme::Reset() {
+  head_ = 0;
+  count_ = 0;
 }
 
-double PeakLimiter::SlidingMinimum(double allowed) {
-  auto slot = [this](int i) { return Slot(minimum_head_, i, window_); };
-  // Gains that can no longer be the minimum (not lower than the newest) leave from the back...
-  while (minimum_count_ > 0 && minimum_gain_[slot(minimum_count_ - 1)] >= allowed) --minimum_count_;
-  // ... and those older than the window from the front.
-  if (minimum_count_ > 0 && minimum_frame_[slot(0)] <= frame_ - window_) {
-    minimum_head_ = static_cast<int>(slot(1));
-    --minimum_count_;
+double PeakLimiter::SlidingExtreme::Add(int64_t frame, double value) {
+  auto slot = [this](int i) { return Slot(head_, i, width_); };
+  // Values that can no longer be the extreme (not beating the newest) leave from the back...
+  while (count_ > 0 &&
+         (highest_ ? values_[slot(count_ - 1)] <= value : values_[slot(count_ - 1)] >= value)) {
+    --count_;
   }
-  minimum_frame_[slot(minimum_count_)] = frame_;
-  minimum_gain_[slot(minimum_count_)] = allowed;
-  ++minimum_count_;
-  return minimum_gain_[slot(0)];
+  // ... and those older than the window from the front.
+  if (count_ > 0 && frames_[slot(0)] <= frame - width_) {
+    head_ = static_cast<int>(slot(1));
+    --count_;
+  }
+  frames_[slot(count_)] = frame;
+  values_[slot(count_)] = value;
+  ++count_;
+  return values_[slot(0)];
 }
 
 void PeakLimiter::Process(float* left, float* right, int frames, int step) {
@@ -189,12 +179,12 @@ void PeakLimiter::Process(float* left, float* right, int frames, int step) {
       magnitude = std::fabs(static_cast<double>(l));
     if (magnitude < std::fabs(static_cast<double>(r)))
       magnitude = std::fabs(static_cast<double>(r));
-    const double loudest = SlidingMaximum(magnitude);
+    const double loudest = loudest_.Add(frame_, magnitude);
 
     // The gain the frame about to leave the delay needs is the lowest any frame still in the
     // window allows; it is approached as the average of the released gains of the window, so that
     // it glides down over the look-ahead and reaches that gain before the frame does.
-    const double minimum = SlidingMinimum(AllowedGain(loudest));
+    const double minimum = lowest_allowed_.Add(frame_, AllowedGain(loudest));
     release_gain_ = std::min(minimum, 1.0 - (1.0 - release_gain_) * release_);
     if (release_gain_ > kUnity) release_gain_ = 1.0;
     double& oldest = released_[static_cast<size_t>(released_at_)];

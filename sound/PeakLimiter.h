@@ -43,11 +43,24 @@ class PeakLimiter {
   // The gain the peaks around the newest detected frame allow: 1, or less when they pass the
   // ceiling. `loudest` is the largest magnitude among the frames of the history.
   double AllowedGain(double loudest) const;
-  // Adds the newest frame's larger magnitude to the window of the sliding maximum over the
-  // history's kTaps frames; returns the maximum.
-  double SlidingMaximum(double magnitude);
-  // Adds `allowed` to the window of the sliding minimum; returns the minimum over the window.
-  double SlidingMinimum(double allowed);
+
+  // The highest (or the lowest) of the values given for the last `width` frames, kept as a ring of
+  // (frame, value) pairs in which each value beats every later one: a frame costs a comparison or
+  // two, not a scan of the window.
+  class SlidingExtreme {
+   public:
+    SlidingExtreme(int width, bool highest);
+    void Reset();
+    // Adds frame `frame`'s value; returns the extreme over frames frame - width + 1 ... frame.
+    double Add(int64_t frame, double value);
+
+   private:
+    int width_;
+    bool highest_;
+    std::vector<int64_t> frames_;
+    std::vector<double> values_;
+    int head_ = 0, count_ = 0;
+  };
 
   int delay_;                   // frames between input and output
   int window_;                  // frames of the sliding minimum and of the gain's averaging
@@ -62,15 +75,9 @@ class PeakLimiter {
   // The input delayed by delay_ frames (ring buffers).
   std::vector<float> delay_left_, delay_right_;
   int delay_at_ = 0;
-  // The sliding maximum of the history's magnitudes: a ring of (frame, magnitude) pairs descending
-  // in magnitude, so that a quiet frame costs a comparison or two, not a scan of the history.
-  std::vector<int64_t> maximum_frame_;
-  std::vector<double> maximum_value_;
-  int maximum_head_ = 0, maximum_count_ = 0;
-  // The sliding minimum of the allowed gains: a ring of (frame, gain) pairs ascending in gain.
-  std::vector<int64_t> minimum_frame_;
-  std::vector<double> minimum_gain_;
-  int minimum_head_ = 0, minimum_count_ = 0;
+  // The history's loudest sample, and the lowest allowed gain of the window.
+  SlidingExtreme loudest_;
+  SlidingExtreme lowest_allowed_;
   // The released gains of the last window_ frames (a ring), their sum and how many are below 1.
   std::vector<double> released_;
   int released_at_ = 0;
