@@ -1,11 +1,12 @@
 // One tick, Step(true) and the Draw that publishes its frame, on a ring of N balls with N extra
 // random strings (2N strings in all), in 2D and 3D, on one thread and with the clock's helper
-// thread, against the straightforward reference step on the same model, and against the limit
-// kernel: the least a repulsion loop in doubles must do, on the same balls. Reports the time per
-// step (wall clock: the helper's time is in it, not beside it), the ball pairs the repulsion stage
-// accounts for per second and the time per pair (every ordered pair). Then the same step playing
-// through a port (no device), with and without the capture listening, and the cost of one message
-// through the port with and without it. scripts/step-table turns a run into the README's table.
+// thread, against the straightforward reference step on the same model, against the limit kernel
+// (the least a repulsion loop in doubles must do, on the same balls) and against the floor of its
+// square roots and divisions alone. Reports the time per step (wall clock: the helper's time is in
+// it, not beside it), the ball pairs the repulsion stage accounts for per second and the time per
+// pair (every ordered pair). Then the same step playing through a port (no device), with and
+// without the capture listening, and the cost of one message through the port with and without
+// it. scripts/step-table turns a run into the README's table.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -15,6 +16,7 @@
 #include "bench/BenchRing.h"
 #include "bench/reference/LimitKernel.h"
 #include "bench/reference/ReferenceStep.h"
+#include "bench/reference/RootDivisionFloor.h"
 #include "clock/StepHelper.h"
 #include "model/HeadlessHost.h"
 #include "model/Random.h"
@@ -119,6 +121,24 @@ BENCHMARK(BM_RepulsionLoop)
 BENCHMARK(BM_LimitKernel)
     ->ArgNames({"balls", "3D"})
     ->ArgsProduct({{500, 1000, 2000, 3000, 5000, 7000, 10000}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The floor under any loop with today's sums: a square root and a division for every unordered
+// pair, in four lanes (AVX2) and in eight (AVX-512). Half of it is the least two cores can take.
+void BM_RootDivisionFloor(benchmark::State& state) {
+  const auto n = static_cast<size_t>(state.range(0));
+  const auto lanes = static_cast<size_t>(state.range(1));
+  if (!tamble::CanRunRootDivisionFloor(lanes)) {
+    state.SkipWithError("this processor has no such lanes");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(tamble::RootDivisionFloor(n, lanes));
+  CountPairs(state, static_cast<int>(n));
+}
+BENCHMARK(BM_RootDivisionFloor)
+    ->ArgNames({"balls", "lanes"})
+    ->ArgsProduct({{3000, 10000}, {4, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
