@@ -1,6 +1,7 @@
 // One tick, Step(true) and the Draw that publishes its frame, on a ring of N balls with N extra
 // random strings (2N strings in all), in 2D and 3D, on one thread and with the clock's helper
-// thread, against the straightforward reference step on the same model, against the limit kernel
+// thread lent (the step takes it where it has been the faster way; BM_RepulsionLoop always takes
+// it), against the straightforward reference step on the same model, against the limit kernel
 // (the least a repulsion loop in doubles must do, on the same balls) and against the floor of its
 // square roots and divisions alone. Reports the time per step (wall clock: the helper's time is in
 // it, not beside it), the ball pairs the repulsion stage accounts for per second and the time per

@@ -10,6 +10,7 @@
 
 #include "model/BallShape.h"
 #include "model/Colour.h"
+#include "model/HelperChoice.h"
 #include "model/HelperThread.h"
 #include "model/ModelHost.h"
 #include "model/ModelSnapshot.h"
@@ -121,7 +122,8 @@ class Structure {
 
   // --- Simulation (one tick) ---------------------------------------------------------------------
   // Lends the step a second thread for its quadratic loop (borrowed; null, the default: the step
-  // runs on the calling thread alone). The results are the same to the last bit either way.
+  // runs on the calling thread alone). The step takes it where it has made the loop faster on this
+  // machine (HelperChoice). The results are the same to the last bit either way.
   void LendHelper(HelperThread* helper) { helper_ = helper; }
   // Advances the model one tick. `full` false skips the sound and repulsion stages. It draws
   // nothing: whoever ticks publishes the frame afterwards (Draw).
@@ -240,6 +242,7 @@ class Structure {
   bool hover = false;  // the cursor was last seen over the background: the hover brake is on
   uint64_t stack_counter_ = 0;
   HelperThread* helper_ = nullptr;  // the second thread of the repulsion loop, or none
+  HelperChoice helper_choice_;      // whether the loop takes it, from the loop's own times
   // Scratch space of the stages, kept between steps so that a tick allocates nothing.
   // The stacking stage's depth order: (depth key, list index) of every ball, kept from one tick to
   // the next as the start of the next tick's sort, and the radix sort's second buffer.

@@ -1,5 +1,6 @@
 // One tick of the simulation: forces into velocities, sound, motion, walls, depth and placement.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -156,8 +157,11 @@ void Structure::RepulsionStage() {
     py_[k] = live_[k]->y;
     pz_[k] = live_[k]->z;
   }
+  HelperThread* helper = helper_ && helper_choice_.TakeHelper(n) ? helper_ : nullptr;
+  const auto start = std::chrono::steady_clock::now();
   const uint64_t undefined = SumRepulsion(n, px_.data(), py_.data(), pz_.data(), is3D, sx_.data(),
-                                          sy_.data(), sz_.data(), helper_);
+                                          sy_.data(), sz_.data(), helper);
+  if (helper_) helper_choice_.Took(n, helper != nullptr, std::chrono::steady_clock::now() - start);
   for (size_t k = 0; k < n; ++k) {
     Ball& ball = *live_[k];
     ball.vx -= sx_[k] * repel;
