@@ -46,9 +46,9 @@ class HelperChoice {
   // change the loop's length (by more than a sixteenth of the balls, an eighth of the pairs).
   void FollowBallCount(size_t n);
 
-  size_t balls_ = 0;  // the ball count the times are for
-  Times alone_;       // the loop on the calling thread alone
-  Times shared_;      // the loop shared with the helper
+  size_t balls_ = 0;          // the ball count the times are for
+  Times alone_;               // the loop on the calling thread alone
+  Times shared_;              // the loop shared with the helper
   bool take_helper_ = false;  // the way chosen once both have their trials
   unsigned since_retry_ = 0;
 };

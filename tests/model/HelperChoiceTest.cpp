@@ -19,7 +19,7 @@ constexpr unsigned kTrialLoops = 2 * HelperChoice::kTrials;
 
 // Runs `loops` loops that take `alone` on one thread and `shared` on two; returns each loop's way.
 std::vector<bool> Loops(HelperChoice& choice, size_t n, microseconds alone, microseconds shared,
-                      unsigned loops) {
+                        unsigned loops) {
   std::vector<bool> ways;
   for (unsigned k = 0; k < loops; ++k) {
     const bool helped = choice.TakeHelper(n);
@@ -38,7 +38,7 @@ unsigned Helped(const std::vector<bool>& ways) {
 TEST(HelperChoice, SmallStructuresNeverTakeTheHelper) {
   HelperChoice choice;
   const auto ways = Loops(choice, kRepulsionTwoThreadsFrom - 1, microseconds(900),
-                        microseconds(100), 3 * HelperChoice::kRetryEvery);
+                          microseconds(100), 3 * HelperChoice::kRetryEvery);
   EXPECT_EQ(Helped(ways), 0u);
 }
 
@@ -77,13 +77,14 @@ TEST(HelperChoice, RetriesTheOtherWayAndFollowsTheMachine) {
   HelperChoice choice;
   Loops(choice, kBalls, microseconds(3000), microseconds(6000), kTrialLoops);
   // The other way is tried once every kRetryEvery loops, and no more.
-  auto ways = Loops(choice, kBalls, microseconds(3000), microseconds(6000),
-                  3 * HelperChoice::kRetryEvery);
+  auto ways =
+      Loops(choice, kBalls, microseconds(3000), microseconds(6000), 3 * HelperChoice::kRetryEvery);
   EXPECT_EQ(Helped(ways), 3u);
   EXPECT_TRUE(ways[HelperChoice::kRetryEvery - 1]);
   // The machine changes (the other processor is free now): the next retry finds two threads the
   // faster, and from then on they are taken.
-  ways = Loops(choice, kBalls, microseconds(3000), microseconds(1500), 2 * HelperChoice::kRetryEvery);
+  ways =
+      Loops(choice, kBalls, microseconds(3000), microseconds(1500), 2 * HelperChoice::kRetryEvery);
   EXPECT_FALSE(ways[HelperChoice::kRetryEvery - 2]);
   EXPECT_TRUE(ways[HelperChoice::kRetryEvery - 1]);
   for (size_t k = HelperChoice::kRetryEvery; k < 2 * HelperChoice::kRetryEvery - 1; ++k)
