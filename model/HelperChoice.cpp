@@ -38,8 +38,8 @@ bool HelperChoice::TakeHelper(size_t n) {
 }
 
 void HelperChoice::Took(size_t n, bool helped, std::chrono::nanoseconds time) {
+  // TakeHelper(n) has just followed the ball count.
   if (n < kRepulsionTwoThreadsFrom) return;
-  FollowBallCount(n);
   (helped ? shared_ : alone_).Add(time);
   if (alone_.Enough() && shared_.Enough()) take_helper_ = shared_.Least() < alone_.Least();
 }

@@ -23,7 +23,8 @@ class HelperChoice {
   // Whether the loop over n balls that comes next takes the helper. Below
   // kRepulsionTwoThreadsFrom balls never: the loop would not use it.
   bool TakeHelper(size_t n);
-  // How long that loop took, and whether it had the helper.
+  // How long that loop, the one TakeHelper(n) was last asked about, took, and whether it had the
+  // helper.
   void Took(size_t n, bool helped, std::chrono::nanoseconds time);
 
  private:
