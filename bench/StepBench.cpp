@@ -107,9 +107,10 @@ void BM_RepulsionLoop(benchmark::State& state) {
   RingArrays a(n);
   tamble::StepHelper helper;
   tamble::HelperThread* lent = state.range(2) == 2 ? &helper : nullptr;
+  tamble::RepulsionLoop loop;
   for (auto _ : state) {
-    tamble::SumRepulsion(a.x.size(), a.x.data(), a.y.data(), a.z.data(), true, a.sx.data(),
-                         a.sy.data(), a.sz.data(), lent);
+    loop.Sum(a.x.size(), a.x.data(), a.y.data(), a.z.data(), true, a.sx.data(), a.sy.data(),
+             a.sz.data(), lent);
     benchmark::ClobberMemory();
   }
   CountPairs(state, n);

@@ -1,12 +1,16 @@
 #include "model/Repulsion.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "model/HelperThread.h"
+#include "model/RepulsionTiles.h"
 
 namespace tamble {
 
@@ -21,6 +25,7 @@ constexpr double kRepelScale = 0.0001;  // the squared distance is scaled by thi
 // the row's total is 0 + lane 0 + ... + lane kLanes-1. That fixed order is the result: every way of
 // running the loop below performs exactly these operations, in this order, per sum.
 constexpr size_t kLanes = 8;
+static_assert(kLanes == RepulsionTiles::kLanes, "the tiles are cut on the loop's own lanes");
 
 // Not under ThreadSanitizer: the clones' resolver runs while the program is being loaded, before
 // the sanitizer's runtime is up, and its instrumented code crashes there.
@@ -178,29 +183,27 @@ uint64_t SumAllRows(const Arrays& a) {
 }
 
 // --- Two threads -----------------------------------------------------------------------------------
-// Each row is cut in two at a block boundary near its middle: the caller's thread (the first) sums
-// the earlier half, then hands the row's lane sums to the helper (the second), which sums the later
-// half, the last columns and the total. Both threads go down the rows in order, the second one row
-// behind the first, each half a row long, so both are busy almost all the time.
+// The rows are cut into blocks and the columns into slanted strips (RepulsionTiles): a tile, one
+// block's part of one strip, is summed whole by one thread, a block's tiles in turn, each once the
+// block above has done its tiles up to the same strip. Those are the only orders the sums depend
+// on, so the threads may share the tiles in any way that keeps them.
 //
-// The order of every sum stays that of one thread: a row's lanes go on where the first thread left
-// them; a column always gets row i's push before row i + 1's. The cut moves right by one column per
-// row (and back by a block now and then), so the column where row i's later half begins belongs to
-// row i + 1's earlier half: the first thread sums that last block of a row only once the second has
-// done the first block of the row before. The short rows at the bottom are left to the first
-// thread alone, once the second has finished.
+// Each thread takes the next block nobody has taken, sums its tiles, and takes another: the
+// threads take turns, each block trailing the one above by a tile or so. A thread that has waited
+// a while for a block whose next tile nobody sums (its thread was not woken in time, or the
+// machine gives it no processor) sums that tile itself; the caller's thread returns only once
+// every tile is summed, so that the helper, if it never comes, leaves nothing undone.
 //
-// The second thread claims each row before it starts on it. When the first thread has waited for
-// it for a while (it was not woken in time, or the machine gives it no processor), the first thread
-// takes the rest over: the second stops claiming, finishes the row it holds, and the first thread
-// goes on alone. The sums are the same either way; only the time differs.
+// The threads write to the same arrays, each to its own part at a time. Two threads writing into
+// one cache line, or even next to each other (each core fetches lines ahead of the one it is at),
+// would pass the lines back and forth at every write; so the rows' partial sums of consecutive
+// blocks lie kBlockGap rows apart, and a tile waits until the block above is a whole tile ahead.
 
-// The fewest blocks on each side of a cut; shorter rows are not cut.
-constexpr size_t kMinBlocksEach = 4;
-// Rows handed over and not yet taken: the first thread is never more than two rows ahead.
-constexpr size_t kRowSlots = 4;
-// How long the first thread waits for a row the second has not claimed before it goes on alone.
-constexpr std::chrono::microseconds kPatience{1000};
+// How long a thread waits for a tile that could be summed and that nobody sums before it takes it
+// over: far longer than a thread takes from one tile to its next.
+constexpr std::chrono::microseconds kPatience{50};
+// Unused rows' partial sums between the rows of consecutive blocks.
+constexpr size_t kBlockGap = 8;
 
 void Pause() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -208,150 +211,211 @@ void Pause() {
 #endif
 }
 
-// Waits for another thread's count to reach `at_least` while that thread is working towards it: a
-// short wait, spent spinning, and giving up the processor only when the other thread seems not to
-// run (a busy machine).
-void WaitFor(const std::atomic<size_t>& count, size_t at_least) {
-  for (unsigned spins = 0; count.load(std::memory_order_acquire) < at_least; ++spins) {
-    if (spins < 4096) {
+// A block's progress, on a cache line of its own: the tiles done, times two, plus one while a
+// thread sums the next.
+struct alignas(64) BlockProgress {
+  std::atomic<size_t> word{0};
+};
+
+// Waiting for the other thread: spins for a short wait, gives the processor up on a long one, and
+// tells when a tile has stood ready and untaken for longer than kPatience.
+class Waiting {
+ public:
+  void Spin() {
+    if (++spins_ < 4096) {
       Pause();
     } else {
       std::this_thread::yield();
     }
   }
-}
+  // Whether tile `tile` of block `block`, found ready and untaken, has been found so since
+  // kPatience ago.
+  bool Waited(size_t block, size_t tile) {
+    if (block != block_ || tile != tile_) {
+      block_ = block;
+      tile_ = tile;
+      since_ = std::chrono::steady_clock::now();
+      return false;
+    }
+    return std::chrono::steady_clock::now() - since_ > kPatience;
+  }
+  void Reset() {
+    spins_ = 0;
+    block_ = SIZE_MAX;
+  }
+
+ private:
+  unsigned spins_ = 0;
+  size_t block_ = SIZE_MAX;
+  size_t tile_ = SIZE_MAX;
+  std::chrono::steady_clock::time_point since_;
+};
 
 template <bool kSpatial>
-class TwoThreads {
+class SharedTiles {
  public:
-  explicit TwoThreads(const Arrays& a)
-      : a_(a),
-        cut_rows_(a.n > 2 * kMinBlocksEach * kLanes ? a.n - 2 * kMinBlocksEach * kLanes : 0) {}
-
-  // The first thread's part; returns once every row is summed.
-  void RunFirst() {
-    size_t i = 0;
-    for (; i < cut_rows_; ++i) {
-      RowSums row{};
-      const size_t cut = Cut(i);
-      SumBlocks<kSpatial>(a_, i, i + 1, cut - kLanes, row);
-      // The last block may hold the column where the row before was cut.
-      if (i > 0 && !AwaitSecond(heads_done_, i)) {
-        TakeOver(i);
-        // This row goes on from where it stands, on this thread alone.
-        const size_t blocks_end = BlocksEnd(a_.n, i);
-        SumBlocks<kSpatial>(a_, i, cut - kLanes, blocks_end, row);
-        FinishRow<kSpatial>(a_, i, blocks_end, row);
-        undefined_first_ += row.undefined;
-        ++i;
-        break;
-      }
-      SumBlocks<kSpatial>(a_, i, cut - kLanes, cut, row);
-      slots_[i % kRowSlots] = row;
-      rows_handed_.store(i + 1, std::memory_order_release);
-    }
-    if (i == cut_rows_ && !AwaitSecond(rows_done_, cut_rows_)) {
-      TakeOver(cut_rows_);
-    }
-    for (; i < a_.n; ++i) undefined_first_ += SumRow<kSpatial>(a_, i);
+  SharedTiles(const Arrays& a, const RepulsionTiles& tiles, RowSums* rows, BlockProgress* progress)
+      : a_(a), tiles_(tiles), blocks_(tiles.Blocks().size()), rows_(rows), progress_(progress) {
+    for (size_t b = 0; b < blocks_; ++b) progress_[b].word.store(0, std::memory_order_relaxed);
   }
 
-  // The second thread's part.
-  void RunSecond() {
-    for (size_t i = 0; i < cut_rows_; ++i) {
-      for (unsigned spins = 0; rows_handed_.load(std::memory_order_acquire) < i + 1; ++spins) {
-        if (next_claim_.load(std::memory_order_relaxed) == kTaken) return;
-        if (spins < 4096) {
-          Pause();
-        } else {
-          std::this_thread::yield();
-        }
-      }
-      size_t expected = i;
-      if (!next_claim_.compare_exchange_strong(expected, i + 1, std::memory_order_relaxed)) return;
-      RowSums& row = slots_[i % kRowSlots];
-      const size_t cut = Cut(i);
-      const size_t blocks_end = BlocksEnd(a_.n, i);
-      SumBlocks<kSpatial>(a_, i, cut, cut + kLanes, row);
-      heads_done_.store(i + 1, std::memory_order_release);
-      SumBlocks<kSpatial>(a_, i, cut + kLanes, blocks_end, row);
-      FinishRow<kSpatial>(a_, i, blocks_end, row);
-      undefined_second_ += row.undefined;
-      rows_done_.store(i + 1, std::memory_order_release);
-    }
+  // The caller's part; returns once every tile is summed.
+  void RunFirst() { undefined_first_ = Run(); }
+  // The helper's part, the same.
+  static void RunSecond(void* self) {
+    auto* shared = static_cast<SharedTiles*>(self);
+    shared->undefined_second_ = shared->Run();
   }
-  static void RunSecond(void* self) { static_cast<TwoThreads*>(self)->RunSecond(); }
 
   // Read after both parts have returned.
   uint64_t Undefined() const { return undefined_first_ + undefined_second_; }
 
- private:
-  static constexpr size_t kTaken = SIZE_MAX;  // next_claim_ once the first thread took the rest
-
-  // Where row i is cut: its earlier half's whole blocks end here.
-  size_t Cut(size_t i) const { return i + 1 + (a_.n - i - 1) / kLanes / 2 * kLanes; }
-
-  // The later half of row i, on the first thread.
-  void SecondHalf(size_t i) {
-    RowSums& row = slots_[i % kRowSlots];
-    const size_t blocks_end = BlocksEnd(a_.n, i);
-    SumBlocks<kSpatial>(a_, i, Cut(i), blocks_end, row);
-    FinishRow<kSpatial>(a_, i, blocks_end, row);
-    undefined_first_ += row.undefined;
+  // Where block b's first row keeps its partial sums in `rows`, which holds RowsNeeded(tiles).
+  static size_t RowsAt(const RepulsionTiles& tiles, size_t b) {
+    return tiles.Blocks()[b].first_row + b * kBlockGap;
+  }
+  static size_t RowsNeeded(const RepulsionTiles& tiles) {
+    return tiles.Balls() + tiles.Blocks().size() * kBlockGap;
   }
 
-  // Waits for the second thread's `count` to reach `at_least`. False when it has not within
-  // kPatience: the second thread was not woken in time or gets no processor, and is better not
-  // waited for again.
-  bool AwaitSecond(const std::atomic<size_t>& count, size_t at_least) {
-    if (count.load(std::memory_order_acquire) >= at_least) return true;
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    for (unsigned spins = 1; count.load(std::memory_order_acquire) < at_least; ++spins) {
-      if (spins % 256 == 0 && std::chrono::steady_clock::now() > give_up) return false;
-      Pause();
+ private:
+  static constexpr size_t kBusy = 1;
+
+  // Sums tiles until every tile is summed; returns the undefined pairs of the rows it ended.
+  uint64_t Run() {
+    uint64_t undefined = 0;
+    Waiting waiting;
+    size_t own = TakeBlock();
+    size_t above_done = 0;  // tiles of block own - 1 seen done
+    size_t lowest = 0;      // no block before it is left unfinished
+    for (;;) {
+      if (own < blocks_) {
+        const size_t word = progress_[own].word.load(std::memory_order_acquire);
+        const size_t done = word / 2;
+        if (done == Tiles(own)) {
+          own = TakeBlock();
+          above_done = 0;
+          continue;
+        }
+        if ((word & kBusy) == 0) {
+          const size_t needed = TilesNeeded(own, done);
+          if (above_done < needed) above_done = Done(own - 1);
+          if (above_done >= needed && SumTile(own, word, undefined)) {
+            waiting.Reset();
+            continue;
+          }
+        }
+      }
+      // This thread's block waits for the one above, or it has none: the unfinished block nearest
+      // the top is always ready for its next tile, and whoever sums it gets everything moving.
+      while (lowest < blocks_ && Done(lowest) == Tiles(lowest)) ++lowest;
+      if (lowest == blocks_) return undefined;
+      const size_t word = progress_[lowest].word.load(std::memory_order_relaxed);
+      if ((word & kBusy) == 0 && waiting.Waited(lowest, word / 2)) {
+        if (SumTile(lowest, word, undefined)) waiting.Reset();
+        continue;
+      }
+      waiting.Spin();
     }
+  }
+
+  size_t TakeBlock() { return next_block_.fetch_add(1, std::memory_order_relaxed); }
+  size_t Tiles(size_t b) const { return tiles_.Blocks()[b].tiles; }
+  size_t Done(size_t b) const { return progress_[b].word.load(std::memory_order_acquire) / 2; }
+
+  // The tiles of block b - 1 done before tile t of block b starts: those it needs and one more,
+  // so that the two blocks' threads never work on neighbouring columns.
+  size_t TilesNeeded(size_t b, size_t t) const {
+    if (b == 0) return 0;
+    return std::min(tiles_.TilesNeededAbove(b, t) + 1, Tiles(b - 1));
+  }
+
+  // Sums the next tile of block b if it still stands as `word` says (done, not taken); false when
+  // the other thread took it first.
+  bool SumTile(size_t b, size_t word, uint64_t& undefined) {
+    if (!progress_[b].word.compare_exchange_strong(word, word | kBusy, std::memory_order_acquire,
+                                                   std::memory_order_relaxed)) {
+      return false;
+    }
+    const size_t t = word / 2;
+    const RepulsionBlock& block = tiles_.Blocks()[b];
+    RowSums* rows = rows_ + RowsAt(tiles_, b) - block.first_row;
+    if (t == 0) std::fill(rows + block.first_row, rows + block.first_row + block.rows, RowSums{});
+    const TileRows concerned = tiles_.Rows(b, t);
+    for (size_t i = concerned.begin; i < concerned.end; ++i) {
+      RowSums& row = rows[i];
+      const ColumnRange columns = tiles_.Columns(b, i, t);
+      if (columns.begin < columns.end) {
+        SumBlocks<kSpatial>(a_, i, columns.begin, columns.end, row);
+      }
+      if (i < concerned.ending) {
+        FinishRow<kSpatial>(a_, i, columns.end, row);
+        undefined += row.undefined;
+      }
+    }
+    progress_[b].word.store(word + 2, std::memory_order_release);
     return true;
   }
 
-  // Stops the second thread's claims, waits for the rows it holds, and sums the later halves of the
-  // rows handed to it that it never claimed (those before `handed`).
-  void TakeOver(size_t handed) {
-    size_t first_unclaimed = next_claim_.load(std::memory_order_relaxed);
-    while (!next_claim_.compare_exchange_weak(first_unclaimed, kTaken, std::memory_order_relaxed)) {
-    }
-    WaitFor(rows_done_, first_unclaimed);
-    for (size_t r = first_unclaimed; r < handed; ++r) SecondHalf(r);
-  }
-
   const Arrays a_;
-  const size_t cut_rows_;  // rows 0 .. cut_rows_ - 1 are cut in two
-  RowSums slots_[kRowSlots];
-  alignas(64) std::atomic<size_t> rows_handed_{0};  // the first thread's halves done
-  alignas(64) std::atomic<size_t> next_claim_{0};   // the row the second thread may claim next
-  std::atomic<size_t> heads_done_{0};               // rows whose later half's first block is done
-  std::atomic<size_t> rows_done_{0};                // rows the second thread finished
+  const RepulsionTiles& tiles_;
+  const size_t blocks_;
+  RowSums* const rows_;
+  BlockProgress* const progress_;
+  alignas(64) std::atomic<size_t> next_block_{0};
   alignas(64) uint64_t undefined_first_ = 0;
   alignas(64) uint64_t undefined_second_ = 0;
 };
 
-template <bool kSpatial>
-uint64_t SumPairs(const Arrays& a, HelperThread* helper) {
-  if (!helper || a.n < kRepulsionTwoThreadsFrom) return SumAllRows<kSpatial>(a);
-  TwoThreads<kSpatial> both(a);
-  helper->Start(&TwoThreads<kSpatial>::RunSecond, &both);
-  both.RunFirst();
-  helper->Finish();
-  return both.Undefined();
-}
-
 }  // namespace
+
+struct RepulsionLoop::Shared {
+  RepulsionTiles tiles;
+  std::vector<RowSums> rows;
+  std::unique_ptr<BlockProgress[]> progress;
+  size_t progress_size = 0;
+
+  template <bool kSpatial>
+  uint64_t Sum(const Arrays& a, HelperThread& helper) {
+    tiles.Cut(a.n);
+    const size_t rows_needed = SharedTiles<kSpatial>::RowsNeeded(tiles);
+    if (rows.size() < rows_needed) rows.resize(rows_needed);
+    const size_t blocks = tiles.Blocks().size();
+    if (progress_size < blocks) {
+      progress = std::make_unique<BlockProgress[]>(blocks);
+      progress_size = blocks;
+    }
+    SharedTiles<kSpatial> both(a, tiles, rows.data(), progress.get());
+    helper.Start(&SharedTiles<kSpatial>::RunSecond, &both);
+    both.RunFirst();
+    helper.Finish();
+    return both.Undefined();
+  }
+};
+
+RepulsionLoop::RepulsionLoop() = default;
+RepulsionLoop::~RepulsionLoop() = default;
+
+uint64_t RepulsionLoop::Sum(size_t n, const double* x, const double* y, const double* z,
+                            bool spatial, double* sx, double* sy, double* sz,
+                            HelperThread* helper) {
+  for (size_t i = 0; i < n; ++i) sx[i] = sy[i] = sz[i] = 0.0;
+  const Arrays a{n, x, y, z, sx, sy, sz};
+  uint64_t undefined = 0;
+  if (!helper || n < kRepulsionTwoThreadsFrom) {
+    undefined = spatial ? SumAllRows<true>(a) : SumAllRows<false>(a);
+  } else {
+    if (!shared_) shared_ = std::make_unique<Shared>();
+    undefined = spatial ? shared_->Sum<true>(a, *helper) : shared_->Sum<false>(a, *helper);
+  }
+  // Every undefined unordered pair stands for two ordered ones.
+  return 2 * undefined;
+}
 
 uint64_t SumRepulsion(size_t n, const double* x, const double* y, const double* z, bool spatial,
                       double* sx, double* sy, double* sz, HelperThread* helper) {
-  for (size_t i = 0; i < n; ++i) sx[i] = sy[i] = sz[i] = 0.0;
-  const Arrays a{n, x, y, z, sx, sy, sz};
-  // Every undefined unordered pair stands for two ordered ones.
-  return 2 * (spatial ? SumPairs<true>(a, helper) : SumPairs<false>(a, helper));
+  RepulsionLoop loop;
+  return loop.Sum(n, x, y, z, spatial, sx, sy, sz, helper);
 }
 
 }  // namespace tamble

@@ -14,6 +14,7 @@
 #include "model/HelperThread.h"
 #include "model/ModelHost.h"
 #include "model/ModelSnapshot.h"
+#include "model/Repulsion.h"
 #include "model/Scale.h"
 #include "sound/MidiPort.h"
 
@@ -249,6 +250,7 @@ class Structure {
   std::vector<std::pair<uint64_t, size_t>> depth_order_, depth_scratch_;
   std::vector<Ball*> live_;                          // the live balls, in list order
   std::vector<double> px_, py_, pz_, sx_, sy_, sz_;  // their positions and repulsion sums
+  RepulsionLoop repulsion_;                          // the loop and its memory for two threads
 };
 
 }  // namespace tamble

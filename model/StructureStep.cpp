@@ -159,8 +159,8 @@ void Structure::RepulsionStage() {
   }
   HelperThread* helper = helper_ && helper_choice_.TakeHelper(n) ? helper_ : nullptr;
   const auto start = std::chrono::steady_clock::now();
-  const uint64_t undefined = SumRepulsion(n, px_.data(), py_.data(), pz_.data(), is3D, sx_.data(),
-                                          sy_.data(), sz_.data(), helper);
+  const uint64_t undefined = repulsion_.Sum(n, px_.data(), py_.data(), pz_.data(), is3D, sx_.data(),
+                                            sy_.data(), sz_.data(), helper);
   if (helper_) helper_choice_.Took(n, helper != nullptr, std::chrono::steady_clock::now() - start);
   for (size_t k = 0; k < n; ++k) {
     Ball& ball = *live_[k];
