@@ -3,6 +3,9 @@
 // threads and the last short columns of a row fall everywhere), in 2D and 3D, with coincident
 // balls, coordinates that are no number, and distances whose square underflows.
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -148,7 +151,7 @@ TEST(Repulsion, OneAndTwoThreadsGiveTheFirstLoopsSumsBitForBit) {
 // first, as a real helper's is when its thread was not woken in time.
 class LateHelper : public HelperThread {
  public:
-  explicit LateHelper(std::chrono::milliseconds delay) : delay_(delay) {}
+  explicit LateHelper(std::chrono::microseconds delay) : delay_(delay) {}
   void Start(void (*job)(void*), void* context) override {
     withdrawn_ = false;
     thread_ = std::thread([this, job, context] {
@@ -166,25 +169,56 @@ class LateHelper : public HelperThread {
   }
 
  private:
-  const std::chrono::milliseconds delay_;
+  const std::chrono::microseconds delay_;
   std::mutex mutex_;
   std::condition_variable finishing_;
   bool withdrawn_ = false;
   std::thread thread_;
 };
 
-// When the helper comes late or not at all, the caller's thread takes its part over at whatever
-// row it stands: the sums are still the first loop's.
+// When the helper comes late, in the middle of the loop or after its end, or not at all, the
+// caller's thread sums what the helper does not: the sums are still the first loop's.
 TEST(Repulsion, ACallerWhoseHelperIsLateOrAbsentStillGivesTheFirstLoopsSums) {
-  for (int delay_ms : {2, 3600 * 1000}) {
-    LateHelper helper{std::chrono::milliseconds(delay_ms)};
-    for (size_t n : {size_t{500}, size_t{2053}}) {
+  for (int64_t delay_us :
+       {int64_t{100}, int64_t{400}, int64_t{2000}, int64_t{3600} * 1000 * 1000}) {
+    LateHelper helper{std::chrono::microseconds(delay_us)};
+    for (size_t n : {size_t{2053}, size_t{4099}}) {
       const Balls balls = Make(n, Layout::kSpread, static_cast<uint32_t>(n));
       EXPECT_EQ(Difference(WithLoop(balls, true, &helper), WithFirstLoop(balls, true)), "")
-          << n << " balls, helper " << delay_ms << " ms late";
+          << n << " balls, helper " << delay_us << " us late";
     }
   }
 }
+
+#if defined(__linux__)
+// Both threads on one processor: each runs only while the other waits or has used up its turn, so
+// the tiles are summed in whatever turns the scheduler makes, and a block may stand still halfway
+// while the other thread waits for it. The sums are still the first loop's.
+TEST(Repulsion, TwoThreadsSharingOneProcessorStillGiveTheFirstLoopsSums) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  {
+    StepHelper helper;  // started here: its thread keeps this one processor
+    for (size_t n : {size_t{1000}, size_t{3001}}) {
+      const Balls balls = Make(n, Layout::kCoincident, static_cast<uint32_t>(n) + 5);
+      for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Difference(WithLoop(balls, true, &helper), WithFirstLoop(balls, true)), "")
+            << n << " balls, round " << round;
+      }
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+#endif
 
 // The cases above must see what they claim to: undefined pairs where balls coincide or a
 // coordinate is no number, none where they are merely very close.
