@@ -297,13 +297,10 @@ class SharedTiles {
           above_done = 0;
           continue;
         }
-        if ((word & kBusy) == 0) {
-          const size_t needed = TilesNeeded(own, done);
-          if (above_done < needed) above_done = Done(own - 1);
-          if (above_done >= needed && SumTile(own, word, undefined)) {
-            waiting.Reset();
-            continue;
-          }
+        if ((word & kBusy) == 0 && Ready(own, done, above_done) && Claim(own, word)) {
+          SumTiles(own, done, SIZE_MAX, above_done, undefined);
+          waiting.Reset();
+          continue;
         }
       }
       // This thread's block waits for the one above, or it has none: the unfinished block nearest
@@ -312,7 +309,11 @@ class SharedTiles {
       if (lowest == blocks_) return undefined;
       const size_t word = progress_[lowest].word.load(std::memory_order_relaxed);
       if ((word & kBusy) == 0 && waiting.Waited(lowest, word / 2)) {
-        if (SumTile(lowest, word, undefined)) waiting.Reset();
+        if (Claim(lowest, word)) {
+          size_t lowest_above_done = 0;
+          SumTiles(lowest, word / 2, 1, lowest_above_done, undefined);
+          waiting.Reset();
+        }
         continue;
       }
       waiting.Spin();
@@ -330,14 +331,36 @@ class SharedTiles {
     return std::min(tiles_.TilesNeededAbove(b, t) + 1, Tiles(b - 1));
   }
 
-  // Sums the next tile of block b if it still stands as `word` says (done, not taken); false when
-  // the other thread took it first.
-  bool SumTile(size_t b, size_t word, uint64_t& undefined) {
-    if (!progress_[b].word.compare_exchange_strong(word, word | kBusy, std::memory_order_acquire,
-                                                   std::memory_order_relaxed)) {
-      return false;
+  // Whether tile t of block b may start, by what is known of the block above (`above_done`, its
+  // tiles seen done, read again when it does not tell).
+  bool Ready(size_t b, size_t t, size_t& above_done) const {
+    const size_t needed = TilesNeeded(b, t);
+    if (above_done < needed) above_done = Done(b - 1);
+    return above_done >= needed;
+  }
+
+  // Takes the next tile of block b if the block still stands as `word` says (not taken); false
+  // when the other thread took it first.
+  bool Claim(size_t b, size_t word) {
+    return progress_[b].word.compare_exchange_strong(word, word | kBusy, std::memory_order_acquire,
+                                                     std::memory_order_relaxed);
+  }
+
+  // Sums the claimed block b from tile t on, at most `most` tiles, and on while the next tile is
+  // ready; then lets the block go. Each tile done is told at once, the block kept by the same
+  // store: taking it back would be one more write to a line the other thread reads.
+  void SumTiles(size_t b, size_t t, size_t most, size_t& above_done, uint64_t& undefined) {
+    for (size_t summed = 1;; ++summed) {
+      SumTile(b, t, undefined);
+      ++t;
+      const bool keep = t < Tiles(b) && summed < most && Ready(b, t, above_done);
+      progress_[b].word.store(2 * t + (keep ? kBusy : 0), std::memory_order_release);
+      if (!keep) return;
     }
-    const size_t t = word / 2;
+  }
+
+  // Sums tile t of block b, which this thread holds.
+  void SumTile(size_t b, size_t t, uint64_t& undefined) {
     const RepulsionBlock& block = tiles_.Blocks()[b];
     RowSums* rows = rows_ + RowsAt(tiles_, b) - block.first_row;
     if (t == 0) std::fill(rows + block.first_row, rows + block.first_row + block.rows, RowSums{});
@@ -353,8 +376,6 @@ class SharedTiles {
         undefined += row.undefined;
       }
     }
-    progress_[b].word.store(word + 2, std::memory_order_release);
-    return true;
   }
 
   const Arrays a_;
