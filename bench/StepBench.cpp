@@ -3,13 +3,16 @@
 // thread lent (the step takes it where it has been the faster way; BM_RepulsionLoop always takes
 // it), against the straightforward reference step on the same model, against the limit kernel
 // (the least a repulsion loop in doubles must do, on the same balls) and against the floor of its
-// square roots and divisions alone. Reports the time per step (wall clock: the helper's time is in
-// it, not beside it), the ball pairs the repulsion stage accounts for per second and the time per
-// pair (every ordered pair). Then the same step playing through a port (no device), with and
-// without the capture listening, and the cost of one message through the port with and without
-// it. scripts/step-table turns a run into the README's table.
+// square roots and divisions alone; and the round trip between the two threads. Reports the time
+// per step (wall clock: the helper's time is in it, not beside it), the ball pairs the repulsion
+// stage accounts for per second and the time per pair (every ordered pair). Then the same step
+// playing through a port (no device), with and without the capture listening, and the cost of one
+// message through the port with and without it. scripts/step-table turns a run into the README's
+// table.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -143,6 +146,39 @@ BENCHMARK(BM_RootDivisionFloor)
     ->ArgsProduct({{3000, 10000}, {4, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The time two threads take to see each other's writes: a count passed back and forth between the
+// caller and the clock's helper thread, per round trip. The two-thread repulsion loop meets about
+// once a tile, so what it gains on a machine depends on this; on a virtual machine it changes with
+// where the host puts the two processors (seen on one: from about 120 to over 1,000 ns).
+struct PingPong {
+  std::atomic<uint64_t> count{0};
+  std::atomic<bool> stop{false};
+  // The helper's side: answers each odd count with the next one, until told to stop.
+  static void Answer(void* self) {
+    auto* p = static_cast<PingPong*>(self);
+    while (!p->stop.load(std::memory_order_relaxed)) {
+      const uint64_t c = p->count.load(std::memory_order_acquire);
+      if (c % 2 == 1) p->count.store(c + 1, std::memory_order_release);
+    }
+  }
+};
+
+void BM_RoundTrip(benchmark::State& state) {
+  tamble::StepHelper helper;
+  PingPong p;
+  helper.Start(&PingPong::Answer, &p);
+  uint64_t c = 0;
+  for (auto _ : state) {
+    p.count.store(++c, std::memory_order_release);
+    while (p.count.load(std::memory_order_acquire) == c) {
+    }
+    ++c;
+  }
+  p.stop.store(true, std::memory_order_relaxed);
+  helper.Finish();
+}
+BENCHMARK(BM_RoundTrip)->Unit(benchmark::kNanosecond)->UseRealTime();
 
 // A port with no device, the capture listening or not.
 struct Port {
