@@ -191,8 +191,8 @@ uint64_t SumAllRows(const Arrays& a) {
 // Each thread takes the next block nobody has taken, sums its tiles, and takes another: the
 // threads take turns, each block trailing the one above by a tile or so. A thread that has waited
 // a while for a block whose next tile nobody sums (its thread was not woken in time, or the
-// machine gives it no processor) sums that tile itself; the caller's thread returns only once
-// every tile is summed, so that the helper, if it never comes, leaves nothing undone.
+// machine gives it no processor) sums that tile itself, and neither thread returns before every
+// tile is summed: a helper that never comes, or stops halfway, leaves nothing undone.
 //
 // The threads write to the same arrays, each to its own part at a time. Two threads writing into
 // one cache line, or even next to each other (each core fetches lines ahead of the one it is at),
