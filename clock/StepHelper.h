@@ -1,6 +1,6 @@
-// The clock's second thread: started once, asleep between ticks, it takes the half of a step's
-// quadratic loop that the model hands it. It follows the scheduling of the thread that hands it a
-// job (real time or ordinary), so that a tick's two halves are treated alike by the system.
+// The clock's second thread: started once, asleep between ticks, it shares a step's quadratic loop
+// when the model hands it a part. It follows the scheduling of the thread that hands it a job (real
+// time or ordinary), so that both threads of a tick are treated alike by the system.
 #pragma once
 
 #include <condition_variable>

@@ -1,4 +1,4 @@
-// A second thread that the step may hand half of its quadratic loop to. The model starts no thread
+// A second thread that the step may share its quadratic loop with. The model starts no thread
 // of its own: whoever owns the clock lends one, so that a tick can use both cores.
 #pragma once
 
