@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -188,20 +187,18 @@ uint64_t SumAllRows(const Arrays& a) {
 // block above has done its tiles up to the same strip. Those are the only orders the sums depend
 // on, so the threads may share the tiles in any way that keeps them.
 //
-// Each thread takes the next block nobody has taken, sums its tiles, and takes another: the
-// threads take turns, each block trailing the one above by a tile or so. A thread that has waited
-// a while for a block whose next tile nobody sums (its thread was not woken in time, or the
-// machine gives it no processor) sums that tile itself, and neither thread returns before every
-// tile is summed: a helper that never comes, or stops halfway, leaves nothing undone.
+// A thread takes the first tile, from the top, that may start and that nobody sums, and goes on
+// along that block while its next tile may start: so the threads mostly take turns at the blocks,
+// each block trailing the one above by a few tiles. A block is let go only when its next tile must
+// wait, and then either thread takes it up again. Neither thread returns before every tile is
+// summed: a helper that comes late or never, or gets no processor for a while, leaves nothing
+// undone, and the caller does what it leaves.
 //
 // The threads write to the same arrays, each to its own part at a time. Two threads writing into
 // one cache line, or even next to each other (each core fetches lines ahead of the one it is at),
 // would pass the lines back and forth at every write; so the rows' partial sums of consecutive
 // blocks lie kBlockGap rows apart, and a tile waits until the block above is a whole tile ahead.
 
-// How long a thread waits for a tile that could be summed and that nobody sums before it takes it
-// over: far longer than a thread takes from one tile to its next.
-constexpr std::chrono::microseconds kPatience{50};
 // Unused rows' partial sums between the rows of consecutive blocks.
 constexpr size_t kBlockGap = 8;
 
@@ -217,8 +214,8 @@ struct alignas(64) BlockProgress {
   std::atomic<size_t> word{0};
 };
 
-// Waiting for the other thread: spins for a short wait, gives the processor up on a long one, and
-// tells when a tile has stood ready and untaken for longer than kPatience.
+// Waiting for the other thread: spins for a short wait, gives the processor up on a long one (the
+// other thread may need this one's processor to get on).
 class Waiting {
  public:
   void Spin() {
@@ -228,27 +225,10 @@ class Waiting {
       std::this_thread::yield();
     }
   }
-  // Whether tile `tile` of block `block`, found ready and untaken, has been found so since
-  // kPatience ago.
-  bool Waited(size_t block, size_t tile) {
-    if (block != block_ || tile != tile_) {
-      block_ = block;
-      tile_ = tile;
-      since_ = std::chrono::steady_clock::now();
-      return false;
-    }
-    return std::chrono::steady_clock::now() - since_ > kPatience;
-  }
-  void Reset() {
-    spins_ = 0;
-    block_ = SIZE_MAX;
-  }
+  void Reset() { spins_ = 0; }
 
  private:
   unsigned spins_ = 0;
-  size_t block_ = SIZE_MAX;
-  size_t tile_ = SIZE_MAX;
-  std::chrono::steady_clock::time_point since_;
 };
 
 template <bool kSpatial>
@@ -280,47 +260,47 @@ class SharedTiles {
 
  private:
   static constexpr size_t kBusy = 1;
+  // The blocks from the top unfinished one that a thread looks at for a tile to take: the blocks
+  // below them cannot start before these have gone some way.
+  static constexpr size_t kBlocksInFlight = 4;
 
   // Sums tiles until every tile is summed; returns the undefined pairs of the rows it ended.
   uint64_t Run() {
     uint64_t undefined = 0;
     Waiting waiting;
-    size_t own = TakeBlock();
-    size_t above_done = 0;  // tiles of block own - 1 seen done
-    size_t lowest = 0;      // no block before it is left unfinished
+    size_t lowest = 0;  // no block before it is left unfinished
     for (;;) {
-      if (own < blocks_) {
-        const size_t word = progress_[own].word.load(std::memory_order_acquire);
-        const size_t done = word / 2;
-        if (done == Tiles(own)) {
-          own = TakeBlock();
-          above_done = 0;
-          continue;
-        }
-        if ((word & kBusy) == 0 && Ready(own, done, above_done) && Claim(own, word)) {
-          SumTiles(own, done, SIZE_MAX, above_done, undefined);
-          waiting.Reset();
-          continue;
-        }
-      }
-      // This thread's block waits for the one above, or it has none: the unfinished block nearest
-      // the top is always ready for its next tile, and whoever sums it gets everything moving.
       while (lowest < blocks_ && Done(lowest) == Tiles(lowest)) ++lowest;
       if (lowest == blocks_) return undefined;
-      const size_t word = progress_[lowest].word.load(std::memory_order_relaxed);
-      if ((word & kBusy) == 0 && waiting.Waited(lowest, word / 2)) {
-        if (Claim(lowest, word)) {
-          size_t lowest_above_done = 0;
-          SumTiles(lowest, word / 2, 1, lowest_above_done, undefined);
-          waiting.Reset();
-        }
-        continue;
+      if (SumSomeTiles(lowest, undefined)) {
+        waiting.Reset();
+      } else {
+        waiting.Spin();
       }
-      waiting.Spin();
     }
   }
 
-  size_t TakeBlock() { return next_block_.fetch_add(1, std::memory_order_relaxed); }
+  // Sums the first tile that can be summed and that nobody sums, in the blocks from `lowest`, and
+  // the tiles after it in its block while they can; false when there was none.
+  bool SumSomeTiles(size_t lowest, uint64_t& undefined) {
+    const size_t last = std::min(blocks_, lowest + kBlocksInFlight);
+    for (size_t b = lowest; b < last; ++b) {
+      const size_t word = progress_[b].word.load(std::memory_order_acquire);
+      const size_t done = word / 2;
+      if (done == Tiles(b) || (word & kBusy) != 0) continue;
+      size_t above_done = 0;
+      if (!Ready(b, done, above_done)) {
+        // A block that has not begun waits for the one above: so do all after it.
+        if (done == 0) return false;
+        continue;
+      }
+      if (!Claim(b, word)) continue;
+      SumTiles(b, done, above_done, undefined);
+      return true;
+    }
+    return false;
+  }
+
   size_t Tiles(size_t b) const { return tiles_.Blocks()[b].tiles; }
   size_t Done(size_t b) const { return progress_[b].word.load(std::memory_order_acquire) / 2; }
 
@@ -346,14 +326,14 @@ class SharedTiles {
                                                      std::memory_order_relaxed);
   }
 
-  // Sums the claimed block b from tile t on, at most `most` tiles, and on while the next tile is
-  // ready; then lets the block go. Each tile done is told at once, the block kept by the same
-  // store: taking it back would be one more write to a line the other thread reads.
-  void SumTiles(size_t b, size_t t, size_t most, size_t& above_done, uint64_t& undefined) {
-    for (size_t summed = 1;; ++summed) {
+  // Sums the claimed block b from tile t on while its next tile may start; then lets it go. Each
+  // tile done is told at once, and the block kept by the same store: letting it go and taking it
+  // back would be one more write to a line that the other thread reads.
+  void SumTiles(size_t b, size_t t, size_t& above_done, uint64_t& undefined) {
+    for (;;) {
       SumTile(b, t, undefined);
       ++t;
-      const bool keep = t < Tiles(b) && summed < most && Ready(b, t, above_done);
+      const bool keep = t < Tiles(b) && Ready(b, t, above_done);
       progress_[b].word.store(2 * t + (keep ? kBusy : 0), std::memory_order_release);
       if (!keep) return;
     }
@@ -383,7 +363,6 @@ class SharedTiles {
   const size_t blocks_;
   RowSums* const rows_;
   BlockProgress* const progress_;
-  alignas(64) std::atomic<size_t> next_block_{0};
   alignas(64) uint64_t undefined_first_ = 0;
   alignas(64) uint64_t undefined_second_ = 0;
 };

@@ -16,14 +16,14 @@ constexpr size_t kStripsPerRow = 8;
 constexpr size_t kMinStripWidth = 64;
 constexpr size_t kMaxStripWidth = 1024;
 // Block heights: the first block is short, so that the second thread can begin within a few rows
-// of the start, and each may be twice as high as the one before, up to kMaxBlockRows; towards the
-// end a block is at most a sixteenth as high as its rows are long. A block begins some strips to
-// the right of the one above (its rows begin further right, by kLanes columns a row, in sheared
-// terms): low blocks keep that lag short against their rows, so that the two threads still
-// overlap where rows are short.
+// of the start, and each may be twice as high as the one before, up to kMaxBlockRows. A block
+// begins some strips to the right of the one above (its rows begin further right, by kLanes
+// columns a row, in sheared terms), a lag that grows with the height; so a block is at most a
+// 48th as high as its rows are long, which keeps the lag short against the block's rows where rows
+// are short, and the two threads still overlap there.
 constexpr size_t kFirstBlockRows = 8;
 constexpr size_t kMaxBlockRows = 64;
-constexpr size_t kRowsPerBlockRow = 16;
+constexpr size_t kRowsPerBlockRow = 48;
 
 size_t RoundUpToLanes(size_t columns) { return (columns + kLanes - 1) / kLanes * kLanes; }
 

@@ -115,7 +115,7 @@ TEST(RepulsionTiles, LargeStructuresGetWideTilesAndHighBlocks) {
   EXPECT_LE(tiles.TilesNeededAbove(1, 0), 2u);
   size_t highest = 0;
   for (const RepulsionBlock& block : blocks) highest = std::max(highest, block.rows);
-  EXPECT_GE(highest, 64u);
+  EXPECT_GE(highest, 48u);
   // Cutting again for fewer balls starts afresh.
   tiles.Cut(10);
   EXPECT_EQ(tiles.Blocks().back().first_row + tiles.Blocks().back().rows, 10u);
