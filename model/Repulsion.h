@@ -15,7 +15,7 @@ class HelperThread;
 constexpr size_t kRepulsionTwoThreadsFrom = 768;
 
 // The loop, with the memory it keeps from one step to the next when it shares its work with a
-// helper thread (its tiles, each row's partial sums and each band's progress), so that a step
+// helper thread (its tiles, each row's partial sums and each block's progress), so that a step
 // allocates nothing.
 class RepulsionLoop {
  public:
