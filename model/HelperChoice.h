@@ -1,7 +1,7 @@
 // Whether a step's repulsion loop takes the helper thread it was lent, learnt from the loop's own
 // times on this machine. Two threads pay where a tile of the loop is long against the time the two
 // threads take to see each other's work, and that time depends on the machine, even from minute to
-// minute on a virtual one (on one 2-core machine from about 60 to 350 ns, as the host placed its
+// minute on a virtual one (on one 2-core machine from about 60 to 600 ns, as the host placed its
 // two processors): a loop of 1,000 balls is slower on two threads there, one of 10,000 balls takes
 // little more than half as long. The sums are the same to the last bit either way, so the choice
 // changes how long a tick takes, never what it plays.
