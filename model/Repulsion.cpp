@@ -161,14 +161,11 @@ void FinishRow(const Arrays& a, size_t i, size_t begin, RowSums& row) {
   FinishRow<kSpatial>(a.n, a.x, a.y, a.z, a.sx, a.sy, a.sz, i, begin, row);
 }
 
-// The end of row i's whole blocks.
-size_t BlocksEnd(size_t n, size_t i) { return i + 1 + (n - i - 1) / kLanes * kLanes; }
-
 // Row i from its first column to its last, on one thread; returns its undefined pairs.
 template <bool kSpatial>
 uint64_t SumRow(const Arrays& a, size_t i) {
   RowSums row{};
-  const size_t blocks_end = BlocksEnd(a.n, i);
+  const size_t blocks_end = RowBlocksEnd(a.n, i, kLanes);
   SumBlocks<kSpatial>(a, i, i + 1, blocks_end, row);
   FinishRow<kSpatial>(a, i, blocks_end, row);
   return row.undefined;

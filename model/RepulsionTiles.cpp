@@ -30,6 +30,7 @@ size_t RoundUpToLanes(size_t columns) { return (columns + kLanes - 1) / kLanes *
 }  // namespace
 
 void RepulsionTiles::Cut(size_t n) {
+  if (n == n_ && !edges_.empty()) return;
   n_ = n;
   // Strips are edged on sheared positions u = column + kSlant * row: row i lies on
   // [kLanes * i + 1, n + kSlant * i), so a row at u is at least n - u / kLanes columns long.

@@ -23,6 +23,12 @@
 
 namespace tamble {
 
+// The end of row i's whole blocks of lanes in a loop over n balls: the fewer than kLanes columns
+// after it go into the row's first lane as the row ends.
+constexpr size_t RowBlocksEnd(size_t n, size_t i, size_t lanes) {
+  return i + 1 + (n - i - 1) / lanes * lanes;
+}
+
 // A band of consecutive rows and the strips that cross it.
 struct RepulsionBlock {
   size_t first_row = 0;
@@ -49,7 +55,7 @@ class RepulsionTiles {
  public:
   static constexpr size_t kLanes = 8;
 
-  // Cuts the loop over n balls; keeps its memory for the next cut.
+  // Cuts the loop over n balls; keeps its memory for the next cut, and its cut while n stays.
   void Cut(size_t n);
 
   size_t Balls() const { return n_; }
@@ -72,7 +78,7 @@ class RepulsionTiles {
   size_t TilesNeededAbove(size_t b, size_t t) const;
 
   // The end of row i's whole blocks of lanes.
-  size_t BlocksEnd(size_t i) const { return i + 1 + (n_ - i - 1) / kLanes * kLanes; }
+  size_t BlocksEnd(size_t i) const { return RowBlocksEnd(n_, i, kLanes); }
 
  private:
   // The strip holding the sheared position u = column + (kLanes - 1) * row (u >= 1).
