@@ -104,6 +104,26 @@ void BM_LimitKernel(benchmark::State& state) {
   CountPairs(state, n);
 }
 
+// The limit kernel split over the caller and the clock's helper thread, each half of the pairs
+// summed apart: the least two threads can take here, if any order of the sums would do.
+void BM_TwoThreadLimitKernel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RingArrays a(n);
+  std::vector<double> helper_sums(3 * a.x.size());
+  tamble::StepHelper helper;
+  for (auto _ : state) {
+    tamble::LimitRepulsionOnTwoThreads(a.x.size(), a.x.data(), a.y.data(), a.z.data(), a.sx.data(),
+                                       a.sy.data(), a.sz.data(), helper_sums.data(), helper);
+    benchmark::ClobberMemory();
+  }
+  CountPairs(state, n);
+}
+BENCHMARK(BM_TwoThreadLimitKernel)
+    ->ArgNames({"balls", "3D"})
+    ->ArgsProduct({{3000, 10000}, {1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 // The step's repulsion loop alone on the same balls in 3D, on one thread or two.
 void BM_RepulsionLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

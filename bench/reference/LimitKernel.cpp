@@ -1,5 +1,6 @@
 #include "bench/reference/LimitKernel.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace tamble {
@@ -58,10 +59,11 @@ TAMBLE_LIMIT_CLONES void LimitBlocks(const double* __restrict x, const double* _
   }
 }
 
+// Rows [first, last) of the n balls' pairs, each pushing both balls.
 template <bool kSpatial>
-void LimitPairs(size_t n, const double* x, const double* y, const double* z, double* sx, double* sy,
-                double* sz) {
-  for (size_t i = 0; i < n; ++i) {
+void LimitPairs(size_t n, size_t first, size_t last, const double* x, const double* y,
+                const double* z, double* sx, double* sy, double* sz) {
+  for (size_t i = first; i < last; ++i) {
     Lanes lanes{};
     const size_t end = i + 1 + (n - i - 1) / kLanes * kLanes;
     LimitBlocks<kSpatial>(x, y, z, sx, sy, sz, i, i + 1, end, lanes);
@@ -93,7 +95,74 @@ void LimitPairs(size_t n, const double* x, const double* y, const double* z, dou
 void LimitRepulsion(size_t n, const double* x, const double* y, const double* z, double* sx,
                     double* sy, double* sz) {
   for (size_t i = 0; i < n; ++i) sx[i] = sy[i] = sz[i] = 0.0;
-  LimitPairs<true>(n, x, y, z, sx, sy, sz);
+  LimitPairs<true>(n, 0, n, x, y, z, sx, sy, sz);
+}
+
+namespace {
+
+// The rows cut into pieces of about equal pairs, taken in turn by whichever thread is free, each
+// summing into its own sums: so a thread on a slower processor, or one that comes late, takes
+// fewer pieces, as it would in any loop that shares its work well.
+constexpr size_t kPieces = 64;
+
+struct Pieces {
+  size_t n;
+  const double *x, *y, *z;
+  double* sums[2][3];  // the caller's, the helper's
+  size_t first_row[kPieces + 1];
+  std::atomic<size_t> next{0};
+  std::atomic<bool> helper_summed{false};
+
+  Pieces(size_t balls, const double* bx, const double* by, const double* bz, double* sx, double* sy,
+         double* sz, double* helper_sums)
+      : n(balls),
+        x(bx),
+        y(by),
+        z(bz),
+        sums{{sx, sy, sz}, {helper_sums, helper_sums + balls, helper_sums + 2 * balls}} {
+    // Row i holds n - 1 - i pairs: cut where the pairs above reach each share.
+    const double total = static_cast<double>(n) * static_cast<double>(n > 0 ? n - 1 : 0) / 2;
+    size_t row = 0;
+    double above = 0;
+    for (size_t p = 0; p <= kPieces; ++p) {
+      const double share = total * static_cast<double>(p) / kPieces;
+      while (row < n && above + static_cast<double>(n - 1 - row) / 2 < share) {
+        above += static_cast<double>(n - 1 - row);
+        ++row;
+      }
+      first_row[p] = p == kPieces ? n : row;
+    }
+  }
+
+  void Take(int thread) {
+    double* const* s = sums[thread];
+    for (size_t i = 0; i < n; ++i) s[0][i] = s[1][i] = s[2][i] = 0.0;
+    for (size_t p = next.fetch_add(1); p < kPieces; p = next.fetch_add(1)) {
+      LimitPairs<true>(n, first_row[p], first_row[p + 1], x, y, z, s[0], s[1], s[2]);
+    }
+  }
+  static void HelperTakes(void* self) {
+    auto* pieces = static_cast<Pieces*>(self);
+    pieces->Take(1);
+    pieces->helper_summed.store(true, std::memory_order_release);
+  }
+};
+
+}  // namespace
+
+void LimitRepulsionOnTwoThreads(size_t n, const double* x, const double* y, const double* z,
+                                double* sx, double* sy, double* sz, double* helper_sums,
+                                HelperThread& helper) {
+  Pieces pieces(n, x, y, z, sx, sy, sz, helper_sums);
+  helper.Start(&Pieces::HelperTakes, &pieces);
+  pieces.Take(0);
+  helper.Finish();
+  if (!pieces.helper_summed.load(std::memory_order_acquire)) return;
+  for (size_t i = 0; i < n; ++i) {
+    sx[i] += helper_sums[i];
+    sy[i] += helper_sums[n + i];
+    sz[i] += helper_sums[2 * n + i];
+  }
 }
 
 }  // namespace tamble

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "model/HelperThread.h"
+
 namespace tamble {
 
 // For each unordered pair of the n balls in 3D once: the difference, its squared length, one
@@ -13,5 +15,14 @@ namespace tamble {
 // the real one, which would make no yardstick.
 void LimitRepulsion(size_t n, const double* x, const double* y, const double* z, double* sx,
                     double* sy, double* sz);
+
+// The same pairs on two threads, the caller's and the helper's, sharing the rows in pieces and each
+// summing into sums of its own (`helper_sums`: 3 * n), added together at the end: what two cores
+// take when no sum has to wait for the other thread and no sum travels between them until the
+// end. Its sums differ from LimitRepulsion's in their last bits, for they are added in
+// another order; so no loop that keeps today's sums can be as fast.
+void LimitRepulsionOnTwoThreads(size_t n, const double* x, const double* y, const double* z,
+                                double* sx, double* sy, double* sz, double* helper_sums,
+                                HelperThread& helper);
 
 }  // namespace tamble
