@@ -104,8 +104,8 @@ void BM_LimitKernel(benchmark::State& state) {
   CountPairs(state, n);
 }
 
-// The limit kernel split over the caller and the clock's helper thread, each half of the pairs
-// summed apart: the least two threads can take here, if any order of the sums would do.
+// The limit kernel shared by the caller and the clock's helper thread, each summing its pieces
+// into sums of its own: the least two threads can take here, if any order of the sums would do.
 void BM_TwoThreadLimitKernel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   RingArrays a(n);
